@@ -1,0 +1,29 @@
+// The engine's module variables, in one place.
+#include "engine/GLIMEngine.h"
+
+namespace glim {
+
+ArenaAr gArena;
+CARDINAL gArenaHeight = 0;
+CARDINAL gArenaWidth = 0;
+RangeAr<CARDINAL, NO_EL, MINE> gNbrEl{};
+
+PlRc* gPls = nullptr;
+PlRc* gPlNow = nullptr;
+CampAr<PlKindAr<CARDINAL>> gNbrPl{};
+CampAr<CARDINAL> gLastGhostId{};
+CampAr<BirthRc> gBirthOfGhosts{};
+RangeAr<BirthRc, APPLE, BONUS> gBirthOfEl{};
+CARDINAL gTurnCtr = 0;
+CampAr<CARDINAL> gPoints{};
+StatisticsRc gStatistics{};
+
+PosRc gMinePos[NBR_MOVES_EXPLORER + 1];
+CARDINAL gNbrMinePos = 0;
+CARDINAL gNbrMinePosPut = 0;
+
+GameConfRc gConf{};
+GameModeRc gMode{};
+bool gInitGUI = false;
+
+}  // namespace glim

@@ -1,0 +1,27 @@
+#include "frontend/GLIMTeams.h"
+
+// Each built team adds its header here and its line below.
+
+namespace glim {
+
+std::array<std::optional<TeamRc>, NBR_TEAMS> InitTeams() {
+    std::array<std::optional<TeamRc>, NBR_TEAMS> teams{};
+    auto add = [&teams](TeamEn code, void (*init)(TeamRc&)) {
+        TeamRc team{};
+        init(team);
+        teams[code] = team;
+    };
+    (void)add;
+    // add(KWR, kw::InitKWRandomPl);
+    // add(KWS, kw::InitKWSimplePl);
+    // add(KWM, kw::InitKWMoveInDir);
+    // add(RV, rv::InitRVRovalders);
+    // add(TP, tp::InitTPSimples);
+    // add(FZ, fenzola::InitFenzola);
+    // add(NQ, nq::InitNQPlayers);
+    // add(VL, valdor::InitValdorTeam);
+    // add(DH, dh::InitDHPlayers);
+    return teams;
+}
+
+}  // namespace glim

@@ -1,0 +1,84 @@
+#include "support/Console.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace glim {
+
+namespace {
+
+bool gCapturing = false;
+std::string gCaptured;
+std::string gBuffer;
+
+void Emit(const char* data, std::size_t len) {
+    if (gCapturing) {
+        gCaptured.append(data, len);
+        return;
+    }
+    gBuffer.append(data, len);
+    if (gBuffer.size() >= 1 << 16) FlushConsole();
+}
+
+}  // namespace
+
+void FlushConsole() {
+    std::size_t done = 0;
+    while (done < gBuffer.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, gBuffer.data() + done, gBuffer.size() - done);
+        if (n <= 0) break;  // a closed or failing standard output loses the text, nothing more
+        done += static_cast<std::size_t>(n);
+    }
+    gBuffer.clear();
+}
+
+void WrStr(const char* text) {
+    std::size_t len = 0;
+    while (text[len] != '\0') ++len;
+    Emit(text, len);
+}
+
+void WrStrN(const char* text, std::size_t maxLen) {
+    std::size_t len = 0;
+    while (len < maxLen && text[len] != '\0') ++len;
+    Emit(text, len);
+}
+
+void WrChar(char c) { Emit(&c, 1); }
+
+void WrCard(std::uint32_t value, unsigned width) {
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%*u", static_cast<int>(width), value);
+    Emit(buf, static_cast<std::size_t>(n));
+}
+
+void WrInt(std::int64_t value, unsigned width) {
+    char buf[48];
+    const int n = std::snprintf(buf, sizeof buf, "%*lld", static_cast<int>(width), static_cast<long long>(value));
+    Emit(buf, static_cast<std::size_t>(n));
+}
+
+void WrReal(double value, unsigned decimals) {
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(decimals), value);
+    Emit(buf, static_cast<std::size_t>(n));
+}
+
+void WrLn() { Emit("\n", 1); }
+
+void StartConsoleCapture() {
+    FlushConsole();
+    gCapturing = true;
+    gCaptured.clear();
+}
+
+std::string StopConsoleCapture() {
+    gCapturing = false;
+    std::string out;
+    out.swap(gCaptured);
+    return out;
+}
+
+std::string PeekConsoleCapture() { return gCaptured; }
+
+}  // namespace glim

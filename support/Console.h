@@ -1,0 +1,26 @@
+// Console: every line of text the program writes goes through here. Output is buffered and
+// flushed before every wait for a key and at every exit, so a match writes its report quickly.
+// Tests capture the output instead of writing it to standard output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace glim {
+
+void WrStr(const char* text);
+void WrStrN(const char* text, std::size_t maxLen);  // up to a NUL or maxLen characters
+void WrChar(char c);
+void WrCard(std::uint32_t value, unsigned width);   // right-aligned in at least `width` columns
+void WrInt(std::int64_t value, unsigned width);
+void WrReal(double value, unsigned decimals);       // fixed point, no minimum width
+void WrLn();
+void FlushConsole();
+
+// Test support: while capturing, output is collected instead of written.
+void StartConsoleCapture();
+std::string StopConsoleCapture();   // returns what was written since the start
+std::string PeekConsoleCapture();   // what was written so far, capture goes on
+
+}  // namespace glim

@@ -1,0 +1,34 @@
+// Keyboard: every key the program reads comes through here, from the terminal (raw mode, no
+// echo, restored on every way out), from a pipe or file on standard input, from the game window,
+// or from a script in tests. Arrow keys arrive as the character 0 followed by 72 (up), 75 (left),
+// 77 (right) or 80 (down); Enter arrives as the line-end key 13. At end of input no key is
+// waiting and a key read returns the line-end key, so nothing ever waits forever without a
+// keyboard.
+#pragma once
+
+#include <string>
+
+namespace glim {
+
+constexpr char KEY_LINE_END = 13;
+
+// Puts the terminal in raw mode when standard input is one, and installs the handlers that
+// restore it on exit and on fatal signals. Safe to call more than once.
+void InitKeyboard();
+// Restores the terminal as it was found. Safe to call more than once and from a signal handler.
+void RestoreKeyboard();
+
+bool KeyPressed();      // a key is waiting (never blocks)
+char ReadKey();         // waits for one key, without echo
+void ReadLineEnd();     // waits for a line end (keys before it are dropped)
+
+// Keys from another source (the game window) join the same stream.
+void PushKey(char c);
+// Called while waiting for a key, so that the window keeps handling its events.
+using KeyWaitHook = void (*)();
+void SetKeyWaitHook(KeyWaitHook hook);
+
+// Test support: keys come from `keys` instead of standard input; after the script, end of input.
+void SetKeyScript(const std::string& keys);
+
+}  // namespace glim
