@@ -1,1 +1,14 @@
-int main() { return 0; }
+// glim: plays one match between two built-in teams on a built-in arena.
+//   glim [white team 0..8] [black team 0..8] [arena 0..3]
+#include "frontend/GLIM.h"
+
+#ifdef GLIM_HAVE_WINDOW
+#include "display/sdl/SdlWindow.h"
+#endif
+
+int main(int argc, char** argv) {
+#ifdef GLIM_HAVE_WINDOW
+    glim::InstallSdlWindow();
+#endif
+    return glim::RunGLIM(argc, argv);
+}

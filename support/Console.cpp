@@ -1,6 +1,8 @@
 #include "support/Console.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace glim {
@@ -11,7 +13,13 @@ bool gCapturing = false;
 std::string gCaptured;
 std::string gBuffer;
 
+void FlushAtExit() { FlushConsole(); }
+
 void Emit(const char* data, std::size_t len) {
+    // Whatever way the program ends normally (return from main, std::exit after a quit key), the
+    // buffered text is written out.
+    static const bool flushRegistered = std::atexit(FlushAtExit) == 0;
+    (void)flushRegistered;
     if (gCapturing) {
         gCaptured.append(data, len);
         return;
@@ -26,6 +34,7 @@ void FlushConsole() {
     std::size_t done = 0;
     while (done < gBuffer.size()) {
         const ssize_t n = ::write(STDOUT_FILENO, gBuffer.data() + done, gBuffer.size() - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // a closed or failing standard output loses the text, nothing more
         done += static_cast<std::size_t>(n);
     }
@@ -65,6 +74,18 @@ void WrReal(double value, unsigned decimals) {
 }
 
 void WrLn() { Emit("\n", 1); }
+
+void WrErrorLine(const std::string& text) {
+    FlushConsole();
+    std::string line = text;
+    line += '\n';
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+}
 
 void StartConsoleCapture() {
     FlushConsole();

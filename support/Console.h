@@ -18,6 +18,10 @@ void WrReal(double value, unsigned decimals);       // fixed point, no minimum w
 void WrLn();
 void FlushConsole();
 
+// A diagnostic of the program itself (not part of a match's report): one line on standard error,
+// after the console's pending text.
+void WrErrorLine(const std::string& text);
+
 // Test support: while capturing, output is collected instead of written.
 void StartConsoleCapture();
 std::string StopConsoleCapture();   // returns what was written since the start

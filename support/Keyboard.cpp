@@ -1,7 +1,12 @@
 #include "support/Keyboard.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <deque>
 #include <poll.h>
+#include <string>
+#include <termios.h>
 #include <unistd.h>
 
 #include "support/Console.h"
@@ -10,52 +15,239 @@ namespace glim {
 
 namespace {
 
-std::deque<char> gPending;     // keys already decoded, waiting to be read
+// ---------------------------------------------------------------------------------------------
+// The key stream.
+
+std::deque<char> gPending;          // keys already decoded (or pushed), waiting to be read
+std::string gRaw;                   // bytes read from the input but not decoded yet
+std::size_t gRawPos = 0;
+int gInputFd = STDIN_FILENO;
 bool gScripted = false;
 bool gEndOfInput = false;
 KeyWaitHook gWaitHook = nullptr;
 
-// Reads raw bytes from standard input while they are available; waitMs < 0 blocks.
-bool FillFromInput(int waitMs) {
+// How long the rest of an escape sequence may take to arrive after its ESC. A terminal sends the
+// whole sequence at once; a lone ESC key is then told apart by the silence after it.
+constexpr int SEQUENCE_WAIT_MS = 50;
+// How often the window's hook runs while a key is awaited.
+constexpr int HOOK_INTERVAL_MS = 10;
+// Longest control sequence decoded; anything longer is dropped, whatever it was.
+constexpr int MAX_SEQUENCE_LEN = 16;
+
+std::size_t RawAvailable() { return gRaw.size() - gRawPos; }
+
+// Reads whatever bytes the input holds, waiting at most waitMs for the first (waitMs < 0 waits as
+// long as it takes). Returns TRUE when bytes were added. End of input, a closed descriptor or a
+// read error all end the input for good: from then on no key is ever waiting.
+bool ReadBytes(int waitMs) {
     if (gScripted || gEndOfInput) return false;
-    pollfd p{STDIN_FILENO, POLLIN, 0};
+    pollfd p{gInputFd, POLLIN, 0};
     const int r = ::poll(&p, 1, waitMs);
-    if (r <= 0) return false;
-    char c;
-    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-    if (n <= 0) {
+    if (r < 0) {
+        if (errno != EINTR) gEndOfInput = true;
+        return false;
+    }
+    if (r == 0) return false;
+    if (p.revents & POLLNVAL) {
         gEndOfInput = true;
         return false;
     }
-    if (c == '\n' || c == '\r') c = KEY_LINE_END;
-    gPending.push_back(c);
+    char buf[256];
+    const ssize_t n = ::read(gInputFd, buf, sizeof buf);
+    if (n > 0) {
+        if (gRawPos == gRaw.size()) {
+            gRaw.clear();
+            gRawPos = 0;
+        }
+        gRaw.append(buf, static_cast<std::size_t>(n));
+        return true;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    gEndOfInput = true;
+    return false;
+}
+
+bool HaveRaw(int waitMs) {
+    while (RawAvailable() == 0) {
+        if (!ReadBytes(waitMs)) return false;
+    }
     return true;
+}
+
+unsigned char TakeRaw() { return static_cast<unsigned char>(gRaw[gRawPos++]); }
+unsigned char PeekRaw() { return static_cast<unsigned char>(gRaw[gRawPos]); }
+
+void PushArrow(unsigned char finalByte) {
+    char code = 0;
+    switch (finalByte) {
+        case 'A': code = 72; break;  // up
+        case 'B': code = 80; break;  // down
+        case 'C': code = 77; break;  // right
+        case 'D': code = 75; break;  // left
+        default: return;             // another function key: not a key of the game
+    }
+    gPending.push_back(0);
+    gPending.push_back(code);
+}
+
+// After an ESC: an arrow key's sequence (ESC [ A, ESC O A, also with modifier parameters such as
+// ESC [ 1 ; 5 A) becomes 0 and the arrow's code; other sequences are dropped; an ESC that nothing
+// follows is the Escape key itself.
+void DecodeEscape() {
+    if (!HaveRaw(SEQUENCE_WAIT_MS)) {
+        gPending.push_back(27);
+        return;
+    }
+    const unsigned char intro = PeekRaw();
+    if (intro == 'O') {
+        TakeRaw();
+        if (HaveRaw(SEQUENCE_WAIT_MS)) PushArrow(TakeRaw());
+        return;
+    }
+    if (intro != '[') {
+        gPending.push_back(27);  // Escape, then the next byte is a key of its own
+        return;
+    }
+    TakeRaw();
+    for (int len = 0; len < MAX_SEQUENCE_LEN && HaveRaw(SEQUENCE_WAIT_MS); ++len) {
+        const unsigned char b = PeekRaw();
+        if (b >= 0x20 && b <= 0x3F) {  // parameter and intermediate bytes
+            TakeRaw();
+            continue;
+        }
+        if (b >= 0x40 && b <= 0x7E) PushArrow(TakeRaw());  // the final byte
+        return;  // anything else ends a broken sequence and is read as a key of its own
+    }
+}
+
+// Decodes one key from the input into gPending, waiting at most waitMs for it. Returns TRUE when
+// gPending gained a key.
+bool DecodeKey(int waitMs) {
+    const std::size_t before = gPending.size();
+    if (!HaveRaw(waitMs)) return false;
+    const unsigned char c = TakeRaw();
+    if (c == '\r') {
+        // A carriage return and a line feed that arrive together (a file with DOS line ends)
+        // are one Enter.
+        if (RawAvailable() > 0 && PeekRaw() == '\n') TakeRaw();
+        gPending.push_back(KEY_LINE_END);
+    } else if (c == '\n') {
+        gPending.push_back(KEY_LINE_END);
+    } else if (c == 27) {
+        DecodeEscape();
+    } else {
+        gPending.push_back(static_cast<char>(c));
+    }
+    return gPending.size() > before;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The terminal.
+
+termios gSaved{};                       // the terminal as it was found
+termios gRawMode{};                     // the terminal as the game uses it
+volatile std::sig_atomic_t gRawActive = 0;  // raw mode is set; gSaved is what to put back
+bool gInitDone = false;
+
+void RestoreAtExit() { RestoreKeyboard(); }
+
+// Ctrl-C, SIGTERM, a hang-up: the terminal is put back, then the signal's usual action (the
+// handler was installed with SA_RESETHAND) ends the process with the usual status.
+void RestoreAndDie(int sig) {
+    RestoreKeyboard();
+    ::raise(sig);
+}
+
+void InstallSuspendHandler();
+
+// Ctrl-Z: the shell gets its terminal back as it was; when the game is continued, raw mode
+// returns.
+void SuspendAndResume(int) {
+    const int savedErrno = errno;
+    const bool wasRaw = gRawActive != 0;
+    RestoreKeyboard();
+    ::signal(SIGTSTP, SIG_DFL);
+    ::raise(SIGTSTP);  // stops here until SIGCONT
+    InstallSuspendHandler();
+    if (wasRaw && ::tcsetattr(STDIN_FILENO, TCSANOW, &gRawMode) == 0) gRawActive = 1;
+    errno = savedErrno;
+}
+
+void InstallSuspendHandler() {
+    struct sigaction sa {};
+    sa.sa_handler = SuspendAndResume;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_NODEFER | SA_RESTART;
+    ::sigaction(SIGTSTP, &sa, nullptr);
+}
+
+void InstallRestoreHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = RestoreAndDie;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction old {};
+        // A signal the caller chose to ignore (nohup) stays ignored.
+        if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        ::sigaction(sig, &sa, nullptr);
+    }
+    struct sigaction oldTstp {};
+    if (::sigaction(SIGTSTP, nullptr, &oldTstp) == 0 && oldTstp.sa_handler != SIG_IGN) InstallSuspendHandler();
 }
 
 }  // namespace
 
-void InitKeyboard() {}
-void RestoreKeyboard() {}
+void InitKeyboard() {
+    if (gInitDone) return;
+    gInitDone = true;
+    std::atexit(RestoreAtExit);
+    if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &gSaved) != 0) return;
+
+    // Keys arrive one by one without echo. ISIG stays, so Ctrl-C still interrupts the game; output
+    // processing stays, so line ends still return the carriage.
+    gRawMode = gSaved;
+    gRawMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    gRawMode.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    gRawMode.c_cc[VMIN] = 1;
+    gRawMode.c_cc[VTIME] = 0;
+    InstallRestoreHandlers();
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &gRawMode) == 0) gRawActive = 1;
+}
+
+void RestoreKeyboard() {
+    // Async-signal-safe: called from signal handlers and the crash report.
+    if (gRawActive) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
+        gRawActive = 0;
+    }
+}
 
 bool KeyPressed() {
     if (!gPending.empty()) return true;
-    return FillFromInput(0);
+    if (gWaitHook) {
+        gWaitHook();
+        if (!gPending.empty()) return true;
+    }
+    return DecodeKey(0);
 }
 
 char ReadKey() {
     FlushConsole();
-    while (gPending.empty()) {
-        if (gScripted || gEndOfInput) return KEY_LINE_END;
+    for (;;) {
+        if (!gPending.empty()) {
+            const char c = gPending.front();
+            gPending.pop_front();
+            return c;
+        }
+        if (gScripted || (gEndOfInput && RawAvailable() == 0)) return KEY_LINE_END;
         if (gWaitHook) {
             gWaitHook();
-            FillFromInput(10);
+            if (gPending.empty()) DecodeKey(HOOK_INTERVAL_MS);
         } else {
-            FillFromInput(-1);
+            DecodeKey(-1);
         }
     }
-    const char c = gPending.front();
-    gPending.pop_front();
-    return c;
 }
 
 void ReadLineEnd() {
@@ -69,6 +261,15 @@ void SetKeyWaitHook(KeyWaitHook hook) { gWaitHook = hook; }
 void SetKeyScript(const std::string& keys) {
     gScripted = true;
     gPending.assign(keys.begin(), keys.end());
+}
+
+void SetKeyInputFd(int fd) {
+    gInputFd = fd;
+    gScripted = false;
+    gEndOfInput = false;
+    gPending.clear();
+    gRaw.clear();
+    gRawPos = 0;
 }
 
 }  // namespace glim

@@ -29,6 +29,9 @@ using KeyWaitHook = void (*)();
 void SetKeyWaitHook(KeyWaitHook hook);
 
 // Test support: keys come from `keys` instead of standard input; after the script, end of input.
+// The script holds keys as ReadKey returns them (an arrow key is the character 0 and its code).
 void SetKeyScript(const std::string& keys);
+// Test support: raw input is read from `fd` (a pipe, a file) and decoded like standard input.
+void SetKeyInputFd(int fd);
 
 }  // namespace glim

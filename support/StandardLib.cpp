@@ -16,10 +16,15 @@ namespace {
 std::uint32_t gSeed = 94;
 std::mt19937 gPlatformRandom{std::random_device{}()};
 
-struct TimeOfDay {
-    int hour, minute, second, hundredths;
-};
+using TimeOfDay = ChronoMark;
 TimeOfDay start{};
+
+// The stopwatch's reckoning: differences of hours, minutes, seconds and hundredths, the date
+// ignored.
+float Difference(const TimeOfDay& from, const TimeOfDay& to) {
+    return static_cast<float>((to.hour - from.hour) * 3600 + (to.minute - from.minute) * 60 +
+                              (to.second - from.second) + (to.hundredths - from.hundredths) / 100.0);
+}
 
 TimeOfDay ReadTimeOfDay() {
     const auto now = std::chrono::system_clock::now();
@@ -73,14 +78,23 @@ std::uint32_t GetSeed() { return gSeed; }
 
 void StartChrono() { start = ReadTimeOfDay(); }
 
-float StopChrono() {
-    const TimeOfDay stop = ReadTimeOfDay();
-    return static_cast<float>((stop.hour - start.hour) * 3600 + (stop.minute - start.minute) * 60 +
-                              (stop.second - start.second) + (stop.hundredths - start.hundredths) / 100.0);
+float StopChrono() { return Difference(start, ReadTimeOfDay()); }
+
+ChronoMark ChronoStartMark() { return start; }
+
+float SecondsSince(ChronoMark mark) {
+    float seconds = Difference(mark, ReadTimeOfDay());
+    if (seconds < 0) seconds += 24 * 3600;
+    return seconds;
 }
 
 void Wait(float time) {
-    if (time > 0) std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long long>(time * 1000)));
+    if (time > 0) {
+        // What was written so far shows before the pause, so the console keeps pace with the
+        // window's animation.
+        FlushConsole();
+        std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<long long>(time * 1000)));
+    }
 }
 
 std::uint32_t MinCard(std::uint32_t c1, std::uint32_t c2) { return c2 < c1 ? c2 : c1; }

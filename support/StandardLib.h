@@ -17,6 +17,16 @@ std::uint32_t GetSeed();
 
 void StartChrono();
 float StopChrono();
+
+// A moment taken from the stopwatch, so that a caller can measure a long stretch while others
+// restart the single stopwatch in between (the display restarts it while it animates).
+struct ChronoMark {
+    int hour, minute, second, hundredths;
+};
+ChronoMark ChronoStartMark();           // the moment of the last StartChrono
+// Seconds from `mark` until now, by the stopwatch's own reckoning; a stretch that passes midnight
+// counts the day that began (the stopwatch itself ignores the date).
+float SecondsSince(ChronoMark mark);
 void Wait(float time);
 
 std::uint32_t MinCard(std::uint32_t c1, std::uint32_t c2);
