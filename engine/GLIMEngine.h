@@ -100,10 +100,97 @@ void PlayGLIM(GameConfRc conf, GameModeRc mode, TeamsAr teams);
 // Reacts to a key read during the match.
 void CheckKey(char c, bool checkPause, bool putDefaultMessage);
 
-// The view test: whether a player standing at pos1 sees pos2.
+// Puts the engine module in its state at program start: no window opened yet, interaction
+// tables filled. The program entry calls it once.
+void InitEngine();
+
+// Exit statuses of the process. 0: the match ended normally. QUIT_STATUS (9): a quit key.
+// TEAM_FAILURE_STATUS (3): a failure (exception or crash) in a team's procedure or in the move
+// list it returned. ENGINE_FAILURE_STATUS (4): a failure of the engine itself.
+constexpr int TEAM_FAILURE_STATUS = 3;
+constexpr int ENGINE_FAILURE_STATUS = 4;
+
+// ---------------------------------------------------------------------------------------------
+// Cells, walls and elements.
+
+void CreateArena();
+void PutElInArena(ObjectEn el, PosRc pos);
+void RemoveElFromArena(ObjectEn el, PosRc pos);
+bool IsEmptyPos(PosRc pos);
+bool EmptyRandomPos(PosRc& pos);
+// FALSE when no side can take a wall (the draw then gives nothing usable).
+bool EmptyRandomPosDir(CampEn camp, DirEn& dir, PosRc& pos);
+void PutRandomWalls(CampEn camp, CARDINAL nbr);
+
+// ---------------------------------------------------------------------------------------------
+// Players, turns and births.
+
+void InitialiseGameVariables();
+void InitialiseEls(const TeamsAr& teams);
+void CreatePl(BehaviourProc plProc, CampEn camp, ObjectEn plType, CARDINAL posX, CARDINAL posY);
+void CreatePls(const TeamsAr& teams);
+void BirthOfGhostsAndEls(const TeamsAr& teams);
+PlRc* GetNextPlayerToPlay();
+void DisposePls(PlRc* pl_now);
+
+// ---------------------------------------------------------------------------------------------
+// Views.
+
+ViewRc* CalculateView(PosRc plPos, ObjectEn pl, ViewRc*& plView);
+// The view test: whether a player standing at pos1 sees pos2 (both in the arena).
 bool EngineIsInView(PosRc pos1, PosRc pos2);
 
-// Puts the engine module in its state at program start.
-void InitEngine();
+// ---------------------------------------------------------------------------------------------
+// Behaviour calls and move lists.
+
+constexpr CARDINAL MAX_MOVE_LINKS = 1000;
+
+MoveRc* CallPlBehaviour(BehaviourProc plBehaviourProc, PropRc prop, ViewRc* view, const TeamNamesAr& teamNames);
+void CallInitTeamProc(const TeamsAr& teams, CampEn camp);
+void CallEndTeamProc(const TeamsAr& teams, CampEn camp);
+void CheckMoveLL(MoveRc* moves);
+void DisposeMoveLL(MoveRc* move, CARDINAL ctr);
+void DoPlMoves(PlRc* pl_now, MoveRc* pl_moves, const TeamNamesAr& teamNames);
+void MovePlInArena(PlRc* pl_now, DirEn dir);
+void JumpPlInArena(PlRc* pl_now, PosRc toPos);
+PlRc* CheckForOtherPlInHome(PosRc pos);
+void PutWallInDir(PropRc& prop, DirEn wallDir);
+
+// ---------------------------------------------------------------------------------------------
+// Collisions, elements and scoring.
+
+constexpr CARDINAL POINTS_PER_APPLE = 3;
+constexpr CARDINAL POINTS_PER_BONUS = 1;
+constexpr CARDINAL POINTS_PER_KILL = 2;
+constexpr CARDINAL MAX_SCATTER_TRIES = 100;
+
+using PlPlInteractionProc = bool (*)(PlRc* pl1, PlRc* pl2);
+using PlElInteractionProc = bool (*)(PlRc* pl, PosRc pos);
+
+extern PlKindAr<PlKindAr<PlPlInteractionProc>> gCollisionPls;
+extern PlKindAr<RangeAr<PlElInteractionProc, NO_EL, MINE>> gCollisionElPls;
+
+bool PlInteraction(PlRc* pl, PosRc pos, DirEn dir);
+bool WrongCollision(PlRc* pl1, PlRc* pl2);
+bool KillAttacker(PlRc* pl1, PlRc* pl2);
+bool KillDefender(PlRc* pl1, PlRc* pl2);
+void KillPl(PlRc* pl);
+void ScatterApples(CARDINAL nbrApples, PosRc pos);
+bool ElInteraction(PlRc* pl, PosRc pos, DirEn dir);
+bool NoPlElInteraction(PlRc* pl, PosRc pos);
+bool EatApple(PlRc* pl, PosRc pos);
+bool TakeBonus(PlRc* pl, PosRc pos);
+void CheckForMines(PlRc* pl_now, PosRc pos);
+void DropApplesAtHome(PlRc* pl, PosRc pos);
+void KilledByMine(PlRc* pl, PosRc pos);
+void DestroyWallsAndGiveToOpp(PosRc pos, CampEn camp, ObjectEn plType);
+
+// ---------------------------------------------------------------------------------------------
+// Text output and statistics.
+
+void WrWall(CARDINAL row, CARDINAL col, DirEn dir);
+void WrArena();
+void WrPath(const PlRc* pl);
+void WrStatistics(const TeamNamesAr& teamNames);
 
 }  // namespace glim
