@@ -170,6 +170,8 @@ using PlElInteractionProc = bool (*)(PlRc* pl, PosRc pos);
 extern PlKindAr<PlKindAr<PlPlInteractionProc>> gCollisionPls;
 extern PlKindAr<RangeAr<PlElInteractionProc, NO_EL, MINE>> gCollisionElPls;
 
+// Fills the two tables (called by InitEngine).
+void FillInteractionTables();
 bool PlInteraction(PlRc* pl, PosRc pos, DirEn dir);
 bool WrongCollision(PlRc* pl1, PlRc* pl2);
 bool KillAttacker(PlRc* pl1, PlRc* pl2);

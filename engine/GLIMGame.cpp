@@ -1,10 +1,218 @@
-// The match: set-up, the turn loop and the keys pressed during play.
+// The match: set-up, the thirty turns, the end, and the keys pressed during play.
+#include <cstdlib>
+
+#include "display/GLIMGui.h"
 #include "engine/GLIMEngine.h"
+#include "engine/GLIMTraps.h"
+#include "support/Console.h"
+#include "support/Keyboard.h"
 
 namespace glim {
 
 void InitEngine() {
     gInitGUI = false;
+    FillInteractionTables();
+}
+
+namespace {
+
+void WrName(const StringAr& name) { WrStrN(name.data(), STRING_LEN); }
+
+void Toggle(bool& flag, const char* setText, const char* resetText) {
+    flag = !flag;
+    PutComment(2, flag ? setText : resetText);
+}
+
+void PlayTurns(const TeamsAr& teams, const TeamNamesAr& teamNames) {
+    while (gTurnCtr != NBR_TURNS) {
+        ++gTurnCtr;
+        WrStr("TURN ");
+        WrCard(gTurnCtr, 0);
+        WrLn();
+        BirthOfGhostsAndEls(teams);
+        updateInterface();
+
+        gPlNow = GetNextPlayerToPlay();
+        while (gPlNow != nullptr) {
+            PlRc* pl = gPlNow;
+            if (gMode.fullChaos) pl->hasPlayed = true;
+            if (gMode.showDetails && gMode.showPlByPl) {
+                WrStr("<<<<< ");
+                WrPl(pl->prop);
+                WrStr(" at ");
+                WrPosRc(pl->prop.pos);
+                WrStr(">>>>>");
+                WrLn();
+            }
+            pl->previousPos = pl->currentPos;
+            pl->turn = gTurnCtr;
+            gNbrMinePos = 0;
+            gNbrMinePosPut = 0;
+            ViewRc* view = CalculateView(pl->prop.pos, pl->prop.plType, pl->view);
+            MoveRc* moves = CallPlBehaviour(pl->behaviourProc, pl->prop, view, teamNames);
+            pl->prop.wasKilled = false;
+            if (gMode.showPlByPl) {
+                ShowViewOfPl();
+                PutComment(2, "Any key to continue or (q)uit");
+                CheckKey(ReadKey(), false, true);
+                if (gMode.showArenaInTextMode) WrArena();
+            }
+            DoPlMoves(pl, moves, teamNames);
+            if (gMode.showDetails && gPlNow != nullptr) WrPath(gPlNow);
+            gPlNow = GetNextPlayerToPlay();
+        }
+
+        if (gMode.fullChaos) {
+            for (PlRc* pl = gPls; pl != nullptr; pl = pl->next) {
+                if (!pl->hasPlayed) {
+                    WrStr("Error in fullChaos mode !!");
+                    WrLn();
+                    WrStr("A player was forgotten.");
+                    WrLn();
+                }
+                pl->hasPlayed = false;
+            }
+        }
+        if (!gMode.showPlByPl) {
+            if (gMode.pushEnterToContinue) {
+                PutComment(2, "Any key to continue or (q)uit");
+                CheckKey(ReadKey(), false, true);
+                ReadLineEnd();
+            }
+            if (gMode.showArenaInTextMode) WrArena();
+        }
+        WrName(teamNames[WHITE]);
+        WrStr(" (WHITE) ");
+        WrCard(gPoints[WHITE], 0);
+        WrStr(" points against ");
+        WrName(teamNames[BLACK]);
+        WrStr(" (BLACK) ");
+        WrCard(gPoints[BLACK], 0);
+        WrStr(" !!");
+        WrLn();
+    }
+}
+
+void PlayMatch(const TeamsAr& teams) {
+    WrStr("Start PlayGLIM");
+    WrLn();
+    InitialiseGameVariables();
+    const TeamNamesAr teamNames{teams[WHITE].name, teams[BLACK].name};
+    gPlNow = nullptr;
+    CreateArena();
+    InitialiseEls(teams);
+    CreatePls(teams);
+    CallInitTeamProc(teams, WHITE);
+    CallInitTeamProc(teams, BLACK);
+    WrStr("Finished Initialisation");
+    WrLn();
+    if (gMode.showArenaInTextMode) WrArena();
+    if (!gMode.dontShowGUI) {
+        if (gInitGUI) {
+            setupInterface(teamNames);
+        } else if (!initInterface(teamNames)) {
+            WrStr("Could not open a graphical display for the game :-(");
+            WrLn();
+            WrStr("Please report display problems to the maintainers of the GLIM display (GLIMGui).");
+            WrLn();
+            WrLn();
+            WrStr("Check whether you have the latest version of the game engine.");
+            WrLn();
+            WrStr("We fix bugs as we go");
+            WrLn();
+        }
+        gInitGUI = true;
+    }
+    updateInterface();
+    PutComment(2, "Press (p)ause, (q)uit or e,L,d,s,+,-,i");
+
+    PlayTurns(teams, teamNames);
+
+    WrLn();
+    WrStatistics(teamNames);
+    CallEndTeamProc(teams, WHITE);
+    CallEndTeamProc(teams, BLACK);
+    DisposePls(gPls);
+    gPls = nullptr;
+    if (!gMode.dontPushEnterToFinish) {
+        PutComment(2, "Any key to finish game");
+        ReadKey();
+        ReadLineEnd();
+    }
+}
+
+}  // namespace
+
+void PlayGLIM(GameConfRc conf, GameModeRc mode, TeamsAr teams) {
+    InstallCrashHandlers();
+    gConf = conf;
+    gMode = mode;
+    gTeamFailureReported = false;
+    try {
+        PlayMatch(teams);
+    } catch (...) {
+        // The match is abandoned. Team failures were reported by the inner traps (which forgot
+        // the current player); a player still current means the engine itself failed.
+        const char* message = CurrentFailureMessage();
+        if (gPlNow != nullptr) {
+            ReportEngineFailure(message);
+            EndProgram(ENGINE_FAILURE_STATUS);
+        }
+        if (gTeamFailureReported) EndProgram(TEAM_FAILURE_STATUS);
+        WrStr("The GLIMEngine has detected an error outside the moves of a player.");
+        WrLn();
+        WrFailureMessage(message);
+        EndProgram(ENGINE_FAILURE_STATUS);
+    }
+}
+
+void CheckKey(char c, bool checkPause, bool putDefaultMessage) {
+    if (checkPause && (c == 'p' || c == 'P' || c == ' ')) {
+        PutComment(2, "Game PAUSED ... any key");
+        do {
+            c = ReadKey();
+        } while (c == 'p' || c == 'P');
+    }
+    switch (c) {
+        case '+':
+            if (gMode.GUI_RefreshInterval > 0) {
+                gMode.GUI_RefreshInterval -= GUI_REFRESH_STEP;
+                PutComment(2, "Faster GUI animation");
+            } else {
+                PutComment(2, " ");
+            }
+            break;
+        case '-':
+            gMode.GUI_RefreshInterval += GUI_REFRESH_STEP;
+            PutComment(2, "Slower GUI animation");
+            break;
+        case 'q': case 'Q': case 'a': case 'A':
+            FlushConsole();
+            std::exit(QUIT_STATUS);
+        case 'd': case 'D':
+            Toggle(gMode.showDetails, "Set showDetails", "Reset showDetails");
+            break;
+        case 'e': case 'E':
+            Toggle(gMode.pushEnterToContinue, "Set pushEnterToContinue", "Reset pushEnterToContinue");
+            break;
+        case 'l': case 'L':
+            Toggle(gMode.showPlByPl, "Set showPlByPl", "Reset showPlByPl");
+            break;
+        case 's': case 'S':
+            gMode.onlyShowStatistics = !gMode.onlyShowStatistics;
+            if (!gMode.onlyShowStatistics) drawArena();
+            PutComment(2, gMode.onlyShowStatistics ? "Set onlyShowStatistics" : "Reset onlyShowStatistics");
+            break;
+        case 'i':
+            if (gPlNow != nullptr) {
+                bool& manual = gMode.playInteractively[gPlNow->prop.camp][gPlNow->prop.plType];
+                Toggle(manual, "Set current player interactive", "Reset current player interactive");
+            }
+            break;
+        default:
+            if (putDefaultMessage) PutComment(2, "(p)ause, (q)uit or e,L,d,s,+,-,i");
+            break;
+    }
 }
 
 }  // namespace glim
