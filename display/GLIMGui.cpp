@@ -176,7 +176,10 @@ bool initInterface(const TeamNamesAr& teamNames) {
 
     const int windowWidth = static_cast<int>(width) + 21;
     const int windowHeight = static_cast<int>(height) + 189;
-    if (gBackend == nullptr || !gBackend->Open(windowWidth, windowHeight, TITLE)) return false;
+    if (gBackend == nullptr || !gBackend->Open(windowWidth, windowHeight, TITLE)) {
+        gWindowOpen = false;
+        return false;
+    }
     gWindowOpen = true;
     SetKeyWaitHook(&PumpWhileWaitingForKey);
     Screen().Resize(windowWidth, windowHeight);
