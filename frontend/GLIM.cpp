@@ -118,15 +118,15 @@ constexpr const char* ARENA_3[] = {
 };
 
 template <std::size_t N>
-GameConfRc MakeArena(const char* const (&rows)[N], CARDINAL height, CARDINAL width, CARDINAL gameNbr) {
+void SetArena(GameConfRc& conf, const char* const (&rows)[N], CARDINAL height, CARDINAL width, CARDINAL gameNbr) {
     static_assert(N <= DRAWING_ROWS);
-    GameConfRc conf{};  // rows past the drawing, and the rest of each row, stay NUL
-    for (std::size_t r = 0; r < N; ++r) std::strncpy(conf.arena[r], rows[r], DRAWING_COLS - 1);
+    conf = GameConfRc{};  // rows past the drawing, and the rest of each row, stay NUL
+    for (std::size_t r = 0; r < N; ++r)
+        for (std::size_t c = 0; c < DRAWING_COLS - 1 && rows[r][c] != '\0'; ++c) conf.arena[r][c] = rows[r][c];
     conf.arenaHeight = height;
     conf.arenaWidth = width;
     conf.plElFromInput = false;
     conf.gameNbr = gameNbr;
-    return conf;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -264,10 +264,10 @@ void InitFrontEnd() {
     gBlack = VL;
     gArena = 1;
 
-    arenas[0] = MakeArena(ARENA_0, 8, 10, 34);
-    arenas[1] = MakeArena(ARENA_1, 9, 13, 46);
-    arenas[2] = MakeArena(ARENA_2, 10, 18, 27);
-    arenas[3] = MakeArena(ARENA_3, 10, 20, 27);
+    SetArena(arenas[0], ARENA_0, 8, 10, 34);
+    SetArena(arenas[1], ARENA_1, 9, 13, 46);
+    SetArena(arenas[2], ARENA_2, 10, 18, 27);
+    SetArena(arenas[3], ARENA_3, 10, 20, 27);
 
     mode = GameModeRc{};
     mode.pushEnterToContinue = false;

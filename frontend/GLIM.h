@@ -16,7 +16,7 @@ namespace glim {
 // own failure statuses.
 constexpr int EXIT_NORMAL = 0;
 constexpr int EXIT_BAD_MODE = 2;       // GLIM_MODE could not be read; nothing was played
-constexpr int EXIT_TEAM_MISSING = 3;   // a default team is not built into this program
+constexpr int EXIT_TEAM_MISSING = 5;   // a default team is not built into this program
 
 // Runs the program with the given command line (argv[0] is the program's name) and returns the
 // status of a normal end. A quit key during the match ends the process at once instead.
