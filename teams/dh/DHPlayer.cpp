@@ -481,11 +481,10 @@ MoveRc* DHHunter(PropRc prop, ViewRc* view) {
 // Explorer.
 
 VeiligRc gVeilig[MAX_ARENA_HEIGHT + 1][MAX_ARENA_WIDTH + 1];
-
-namespace {
-
 PosRc gmidptarena{0, 0};
 CARDINAL gdistancemineofhome = 0;
+
+namespace {
 
 constexpr CARDINAL ONBEREIKT = 0xFFFFFFFFu;
 

@@ -91,6 +91,10 @@ struct VeiligRc {
 };
 // Rows 0..10, columns 0..20; the arena part is filled by CalcSafePos.
 extern VeiligRc gVeilig[glim::MAX_ARENA_HEIGHT + 1][glim::MAX_ARENA_WIDTH + 1];
+// Per explorer call: the arena's centre and the distance of the mine positions from the
+// opponent's home corners.
+extern PosRc gmidptarena;
+extern CARDINAL gdistancemineofhome;
 
 constexpr CARDINAL MAX_PAD_EXPLORER = 12;
 struct movesandlengthRcArr {
