@@ -6,8 +6,6 @@
 #include "teams/kw/KWSimplePl.h"
 #include "teams/valdor/VlTeam.h"
 #include "teams/dh/DHPlayer.h"
-#include "teams/nq/NQPlayers.h"
-#include "teams/fenzola/FenzolaPl.h"
 #include "teams/tp/TPSimples.h"
 
 namespace glim {
@@ -25,8 +23,8 @@ std::array<std::optional<TeamRc>, NBR_TEAMS> InitTeams() {
     add(KWM, kw::InitKWMoveInDir);
     // add(RV, rv::InitRVRovalders);
     add(TP, tp::InitTPSimples);
-    add(FZ, fenzola::InitFenzola);
-    add(NQ, nq::InitNQPlayers);
+    // add(FZ, fenzola::InitFenzola);
+    // add(NQ, nq::InitNQPlayers);
     add(VL, valdor::InitValdorTeam);
     add(DH, dh::InitDHPlayers);
     return teams;
