@@ -7,6 +7,7 @@
 #include "teams/valdor/VlTeam.h"
 #include "teams/dh/DHPlayer.h"
 #include "teams/tp/TPSimples.h"
+#include "teams/rv/RVRovalders.h"
 
 namespace glim {
 
@@ -21,7 +22,7 @@ std::array<std::optional<TeamRc>, NBR_TEAMS> InitTeams() {
     add(KWR, kw::InitKWRandomPl);
     add(KWS, kw::InitKWSimplePl);
     add(KWM, kw::InitKWMoveInDir);
-    // add(RV, rv::InitRVRovalders);
+    add(RV, rv::InitRVRovalders);
     add(TP, tp::InitTPSimples);
     // add(FZ, fenzola::InitFenzola);
     // add(NQ, nq::InitNQPlayers);
