@@ -33,6 +33,10 @@ public:
         : prop_(prop), size_(ArenaSize::Current()), way_(EXPLORER, OurCamp), ghostWay_(GHOST, OurCamp) {}
 
     MoveRc* Run();
+    const StepTable& Table(PosRc origin) {
+        Search(origin);
+        return veld_;
+    }
 
 private:
     // The step table from `origin`: every cell the explorer can reach gets its number of steps.
@@ -376,4 +380,12 @@ MoveRc* GetTPExplorerMoves(const PropRc& prop) {
     }
 }
 
+namespace explorer {
+
+StepTable VeldFrom(const PropRc& prop, PosRc origin) {
+    ExplorerTurn turn(prop);
+    return turn.Table(origin);
+}
+
+}  // namespace explorer
 }  // namespace tp

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "interface/GLIMInterface.h"
+#include "teams/tp/TPSearch.h"
 
 namespace tp {
 
@@ -12,6 +13,9 @@ namespace tp {
 glim::MoveRc* GetTPExplorerMoves(const glim::PropRc& prop);
 
 namespace explorer {
+
+// The explorer's step table from `origin` (666 where it cannot go), as its turn computes it.
+StepTable VeldFrom(const glim::PropRc& prop, glim::PosRc origin);
 
 // Draws random cells (row, then column) until `qualifies` accepts one, as the explorer does.
 // Nothing is drawn when no cell of the arena qualifies (`anyQualifies` is FALSE). The pseudo-

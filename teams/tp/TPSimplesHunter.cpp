@@ -185,6 +185,11 @@ MoveRc* MakeRouteLL(const WegArType& moves, CARDINAL nbrMoves) {
 
 }  // namespace
 
+void BeginHunterCall() {
+    gCache.size = ArenaSize::Current();
+    gCache.way = WayCache{HUNTER, OurCamp};
+}
+
 // The pass towards a target enumerates every sequence of up to nbrMovesAhead + nbrMovesLeft
 // steps in the order LEFT, RIGHT, DOWN, UP and keeps the first that comes strictly closer to the
 // target (by distance) with the fewest steps, not counting a sequence whose position after the
@@ -295,8 +300,7 @@ PassResultRc TargetPass(const PassRc& pass, PosRc currentPos, PosRc target, CARD
 MoveRc* GetTPHunterMoves(const PropRc& prop) {
     using namespace hunter;
     try {
-        gCache.size = ArenaSize::Current();
-        gCache.way = WayCache{HUNTER, OurCamp};
+        BeginHunterCall();
         const CARDINAL H = gCache.size.height, W = gCache.size.width;
 
         // Tuning for the arena: look farther ahead in a maze, guard our eater in a large open one.

@@ -42,6 +42,9 @@ struct PassResultRc {
     glim::CARDINAL nbrMovesMin;    // steps of the best sequence
 };
 
+// Prepares the hunter's caches for a call (GetTPHunterMoves starts with it).
+void BeginHunterCall();
+
 // The pass towards `target` from `currentPos` with `nbrMovesLeft` moves still free.
 PassResultRc TargetPass(const PassRc& pass, glim::PosRc currentPos, glim::PosRc target, glim::CARDINAL nbrMovesLeft,
                         const WegArType& bestMoves);
