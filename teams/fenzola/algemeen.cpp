@@ -12,6 +12,7 @@ namespace fenzola {
 
 CARDINAL MAX_ARENA_HEIGHT = 0;
 CARDINAL MAX_ARENA_WIDTH = 0;
+bool gBewaarResultaten = true;
 
 namespace {
 
@@ -79,7 +80,7 @@ inline bool InRegio(PosRc p) { return p.x <= MAX_ARENA_HEIGHT + 1 && p.y <= MAX_
 }  // namespace
 
 bool Afstanden_Snel(CARDINAL ver, CARDINAL hor) {
-    return MAX_ARENA_HEIGHT <= glim::MAX_ARENA_HEIGHT && MAX_ARENA_WIDTH <= glim::MAX_ARENA_WIDTH &&
+    return gBewaarResultaten && MAX_ARENA_HEIGHT <= glim::MAX_ARENA_HEIGHT && MAX_ARENA_WIDTH <= glim::MAX_ARENA_WIDTH &&
            MAX_ARENA_HEIGHT >= gMuurH && MAX_ARENA_WIDTH >= gMuurW && InRegio({ver, hor}) &&
            InRegio(kamp.hen.links) && InRegio(kamp.hen.rechts);
 }
@@ -196,7 +197,7 @@ bool Muur(CARDINAL x, CARDINAL y, DirEn dir) {
 }
 
 bool Zicht(PosRc a, PosRc b) {
-    if (!InEchteArena(a) || !InEchteArena(b)) return IsInView(a, b);  // the service reports it
+    if (!gBewaarResultaten || !InEchteArena(a) || !InEchteArena(b)) return IsInView(a, b);  // the service reports it
     const CARDINAL na = CelNr(a);
     if (!gZichtGevuld[na]) {
         for (CARDINAL x = 1; x <= gMuurH; ++x)

@@ -67,6 +67,12 @@ inline PosRc Buur(CARDINAL x, CARDINAL y, DirEn dir) {
     }
 }
 
+// Keeping switch (TRUE at program start, and left alone by InitAlgemeen): with FALSE every
+// distance search runs on the table and every sight question goes to the player service, as
+// the plain algorithm does. The team plays exactly the same either way, only slower; a team
+// author can switch it off to check a change against the plain algorithm.
+extern bool gBewaarResultaten;
+
 // Start of each behaviour call: the walls are read again and kept search results are dropped.
 void Begin_Aanroep();
 // Puts algemeen's state, including what it keeps between calls, as at program start.
