@@ -8,6 +8,7 @@
 #include "teams/dh/DHPlayer.h"
 #include "teams/tp/TPSimples.h"
 #include "teams/rv/RVRovalders.h"
+#include "teams/fenzola/FenzolaPl.h"
 
 namespace glim {
 
@@ -24,7 +25,7 @@ std::array<std::optional<TeamRc>, NBR_TEAMS> InitTeams() {
     add(KWM, kw::InitKWMoveInDir);
     add(RV, rv::InitRVRovalders);
     add(TP, tp::InitTPSimples);
-    // add(FZ, fenzola::InitFenzola);
+    add(FZ, fenzola::InitFenzola);
     // add(NQ, nq::InitNQPlayers);
     add(VL, valdor::InitValdorTeam);
     add(DH, dh::InitDHPlayers);
