@@ -6,6 +6,7 @@
 #include "teams/kw/KWSimplePl.h"
 #include "teams/valdor/VlTeam.h"
 #include "teams/dh/DHPlayer.h"
+#include "teams/nq/NQPlayers.h"
 #include "teams/tp/TPSimples.h"
 #include "teams/rv/RVRovalders.h"
 #include "teams/fenzola/FenzolaPl.h"
@@ -26,7 +27,7 @@ std::array<std::optional<TeamRc>, NBR_TEAMS> InitTeams() {
     add(RV, rv::InitRVRovalders);
     add(TP, tp::InitTPSimples);
     add(FZ, fenzola::InitFenzola);
-    // add(NQ, nq::InitNQPlayers);
+    add(NQ, nq::InitNQPlayers);
     add(VL, valdor::InitValdorTeam);
     add(DH, dh::InitDHPlayers);
     return teams;
