@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "support/StandardLib.h"
+#include "teams/kw/KWCommon.h"
+#include "teams/kw/KWMoveInDir.h"
+#include "tests/teams/kw/KWTestHelpers.h"
+
+namespace kw {
+namespace {
+
+using namespace glim;
+using namespace kw::test;
+using glim::test::LoadArena;
+using glim::test::OpenArena;
+
+TEST(KWMoveInDir, TeamRecord) {
+    TeamRc team{};
+    InitKWMoveInDir(team);
+    EXPECT_TRUE(SameString(team.name, MakeString("KWMoveInDirs")));
+    EXPECT_EQ(team.players[EATER], &KWEaterMoveInDir);
+    EXPECT_EQ(team.players[GHOST], &KWGhostMoveInDir);
+    EXPECT_EQ(team.players[HUNTER], &KWHunterMoveInDir);
+    EXPECT_EQ(team.players[EXPLORER], &KWExplorerMoveInDir);
+    EXPECT_EQ(team.initTeam, &KWInitMoveInDirs);
+    EXPECT_EQ(team.endTeam, &KWEndMoveInDirs);
+}
+
+// An eater at the closed end of a corridor whose only way is UP, towards an opposing ghost: at
+// distance 3 and 6 the points are -200 and exactly -100, too dangerous; at 7 they are -85.7.
+TEST(KWMoveInDir, ADirectionOfMinusHundredOrLessIsNeverTaken) {
+    LoadArena(OpenArena(10, 20));
+    for (CARDINAL x = 2; x <= 10; ++x) {
+        SetWall(x, 5, LEFT);
+        SetWall(x, 5, RIGHT);
+    }
+    struct Case { CARDINAL ghostRow; bool moves; };
+    for (const Case& c : {Case{7, false}, Case{4, false}, Case{3, true}}) {
+        for (CARDINAL seed = 0; seed < 40; ++seed) {
+            SetSeed(seed);
+            const std::string moves = Letters(KWEaterMoveInDir(Pl(BLACK, EATER, {10, 5}, 6),
+                                                               MakeView({{GHOST, WHITE, {c.ghostRow, 5}}})));
+            if (c.moves) {
+                EXPECT_EQ(moves.substr(0, 1), "U");
+            } else {
+                EXPECT_EQ(moves, "");
+            }
+        }
+    }
+}
+
+// The player is walled in, so the first step's points stay in gDirPoints.
+TEST(KWMoveInDir, PointsOfATargetOffBothAxesAndTheHomesPull) {
+    LoadArena(OpenArena(10, 20));
+    for (DirEn d : {UP, RIGHT, DOWN, LEFT}) SetWall(5, 5, d);
+    // Find a seed whose first draw gives no random bonus, so that only the apple counts.
+    CARDINAL seed = 0;
+    for (;; ++seed) {
+        SetSeed(seed);
+        if (RandomCard(1, 10) != 1) break;
+    }
+    SetSeed(seed);
+    EXPECT_EQ(Letters(KWEaterMoveInDir(Pl(WHITE, EATER, {5, 5}, 6), MakeView({{APPLE, WHITE, {6, 6}}}))), "");
+    EXPECT_EQ(gDirPoints[RIGHT], 30.0f);
+    EXPECT_EQ(gDirPoints[DOWN], 30.0f);
+    EXPECT_EQ(gDirPoints[UP], 0.0f);
+    EXPECT_EQ(gDirPoints[LEFT], 0.0f);
+    // Two apples carried: both home cells pull with 6 x 40 / d.
+    SetSeed(seed);
+    Letters(KWEaterMoveInDir(Pl(WHITE, EATER, {5, 5}, 6, 2), nullptr));
+    EXPECT_EQ(gDirPoints[UP], 6.0f * 40.0f / 8.0f + 6.0f * 40.0f / 19.0f);
+    EXPECT_EQ(gDirPoints[LEFT], 6.0f * 40.0f / 8.0f);
+    EXPECT_EQ(gDirPoints[RIGHT], 6.0f * 40.0f / 19.0f);
+    // One apple: no pull.
+    SetSeed(seed);
+    Letters(KWEaterMoveInDir(Pl(WHITE, EATER, {5, 5}, 6, 1), nullptr));
+    EXPECT_EQ(gDirPoints[UP], 0.0f);
+}
+
+TEST(KWMoveInDir, WholeTurnStaysOnTheBoardAndNeverReversesWithoutCause) {
+    LoadArena(OpenArena(10, 20));
+    int reversals = 0;
+    for (CARDINAL seed = 0; seed < 200; ++seed) {
+        SetSeed(seed);
+        const std::string moves = Letters(KWHunterMoveInDir(Pl(WHITE, HUNTER, {5, 10}, 5), nullptr));
+        EXPECT_EQ(moves.size(), 5u);
+        for (std::size_t i = 1; i < moves.size(); ++i) {
+            const auto a = std::string("URDL").find(moves[i - 1]);
+            const auto b = std::string("URDL").find(moves[i]);
+            if ((a + 2) % 4 == b) ++reversals;
+        }
+    }
+    // Only the one-in-ten random bonus on the way back can outweigh its -50.
+    EXPECT_GT(reversals, 0);
+    EXPECT_LT(reversals, 200 * 4 / 10);
+}
+
+TEST(KWMoveInDir, BlockingPlayers) {
+    const PropRc hunter = Pl(WHITE, HUNTER, {5, 10}, 5);
+    const PropRc ghost = Pl(WHITE, GHOST, {5, 10}, 5);
+    LoadArena(OpenArena(10, 20));
+    struct Case { PropRc who; ObjectEn seen; CampEn camp; bool blocks; };
+    const Case cases[] = {
+        {hunter, GHOST, BLACK, false},    // prey
+        {ghost, EATER, BLACK, false},     // prey
+        {ghost, EATER, WHITE, true},      // own camp
+        {ghost, HUNTER, BLACK, true},
+        {hunter, EXPLORER, WHITE, false}, // explorers never block
+        {hunter, APPLE, WHITE, false},
+    };
+    for (const Case& c : cases) {
+        ViewRc* view = MakeView({{c.seen, c.camp, {5, 11}}});
+        EXPECT_EQ(Is_Pl_In_View({5, 10}, RIGHT, view, c.who), c.blocks) << int(c.seen);
+        DisposeView(view);
+    }
+    // Nobody blocks on a home cell.
+    ViewRc* view = MakeView({{EATER, WHITE, {1, 20}}});
+    EXPECT_FALSE(Is_Pl_In_View({1, 19}, RIGHT, view, ghost));
+    DisposeView(view);
+}
+
+}  // namespace
+}  // namespace kw
