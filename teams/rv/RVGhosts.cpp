@@ -69,12 +69,11 @@ Best_Way Chase(const PropRc& prop, const Pl_ArenaAr& danger, const Openings& ope
     return RouteTo(targets, prop, danger, openings);
 }
 
-// An interceptor waits for the opposing eater on the far side of the arena's centre, unless
-// going for the prey itself scores more.
-Best_Way Intercept(const PropRc& prop, const Pl_ArenaAr& danger, const Openings& openings) {
+}  // namespace
+
+PosRc Onderscheppingspunt(PosRc eater) {
     const CARDINAL H = gSpelConf.arenaHeight, W = gSpelConf.arenaWidth;
     const CARDINAL H2 = H / 2, W2 = W / 2, H4 = H / 4, W4 = W / 4;
-    const PosRc eater = LastWith('E');
     PosRc point{H2, W2};
     if (eater.x != 0) {
         point.x = eater.x <= H2 ? H2 + H4 : H2 - H4;
@@ -84,6 +83,16 @@ Best_Way Intercept(const PropRc& prop, const Pl_ArenaAr& danger, const Openings&
     // memory; the first row or column stands in for it.
     if (point.x == 0) point.x = 1;
     if (point.y == 0) point.y = 1;
+    return point;
+}
+
+namespace {
+
+// An interceptor waits for the opposing eater on the far side of the arena's centre, unless
+// going for the prey itself scores more.
+Best_Way Intercept(const PropRc& prop, const Pl_ArenaAr& danger, const Openings& openings) {
+    const PosRc eater = LastWith('E');
+    const PosRc point = Onderscheppingspunt(eater);
 
     if (eater.x != 0) charArena_Pl[eater.x][eater.y].person = 'O';
     charArena_Pl[point.x][point.y].person = 'E';
