@@ -302,6 +302,11 @@ MoveRc* FenzolaGhost(PropRc prop, ViewRc* view) {
 
 // --- Hunter --------------------------------------------------------------------------------
 
+PosRc Midden_Arena() {
+    return {MAX_ARENA_WIDTH % 2 == 1 ? (MAX_ARENA_HEIGHT + 1) / 2 : MAX_ARENA_HEIGHT / 2,
+            MAX_ARENA_HEIGHT % 2 == 1 ? (MAX_ARENA_WIDTH + 1) / 2 : MAX_ARENA_WIDTH / 2};
+}
+
 MoveRc* FenzolaHunter(PropRc prop, ViewRc* view) {
     Begin_Aanroep();
     temp1 = prop.pos.x;
@@ -321,9 +326,7 @@ MoveRc* FenzolaHunter(PropRc prop, ViewRc* view) {
     }
     prop_lokaal.pos = {temp1, temp2};
     prop_lokaal.nbrMoves = temp3;
-    // The parity of the width decides the row, that of the height the column.
-    const PosRc midden{MAX_ARENA_WIDTH % 2 == 1 ? (MAX_ARENA_HEIGHT + 1) / 2 : MAX_ARENA_HEIGHT / 2,
-                       MAX_ARENA_HEIGHT % 2 == 1 ? (MAX_ARENA_WIDTH + 1) / 2 : MAX_ARENA_WIDTH / 2};
+    const PosRc midden = Midden_Arena();
     if (temp3 == 0) return Print(lijst, prop, HUNTER);
 
     PosRc eter{1, 1};

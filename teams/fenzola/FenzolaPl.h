@@ -84,6 +84,10 @@ MoveRc* Appels_Vangen(PropRc prop, CARDINAL x, CARDINAL y);
 // ghost away from our eater; the ghost's own cell when no cell helps.
 PosRc Ghost_Redding(const PropRc& prop);
 
+// The hunter's middle of the arena: the parity of the width decides the row, that of the height
+// the column.
+PosRc Midden_Arena();
+
 // Fills the team record and puts every module of the team in its state at program start.
 void InitFenzola(TeamRc& team);
 
