@@ -174,8 +174,9 @@ MoveRc* Vluchtweg(const PropRc& prop, ObjectEn Object, CARDINAL radius, const Vi
             return Random(prop, view);
     }
     const CampEn enemyCamp = OppositeCamp(prop.camp);
-    // More than 101 enemy cells within the radius are not kept: the first 101 in scan order
-    // serve, the rest are ignored, so the list never overruns.
+    // The list holds at most 101 cells. Within the radii this team uses (6 and 7) an arena of at
+    // most 10 rows has no more than 100 cells besides the player's own, so the limit is never
+    // reached; should it be, the first 101 in scan order serve and the list never overruns.
     PosRc enemies[MAX_ENEMIES];
     CARDINAL nbrEnemies = 0;
     for (CARDINAL x = 1; x <= ArenaHoogte; ++x) {
