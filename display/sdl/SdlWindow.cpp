@@ -26,7 +26,10 @@ const char* const FONT_FILES[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
 };
-constexpr int FONT_POINT_SIZE = 13;
+// At 16 pixels to the em the characters fill the 13 x 16 cells: 10 pixels wide, capitals 12 high
+// standing on the baseline below, descenders in the cell's last rows.
+constexpr int FONT_POINT_SIZE = 16;
+constexpr int BASELINE_ROW = 12;
 
 class TtfGlyphs : public GlyphSource {
 public:
@@ -40,16 +43,13 @@ public:
         }
         if (font == nullptr) return false;
         TTF_SetFontHinting(font, TTF_HINTING_MONO);
-        const int ascent = TTF_FontAscent(font);
-        const int fontHeight = TTF_FontHeight(font);
-        const int top = (TEXT_CELL_HEIGHT - fontHeight) / 2;   // the font's line centred in the cell
+        const int top = BASELINE_ROW - TTF_FontAscent(font);   // cell row of the glyph surface's top
         for (int c = 33; c < 127; ++c) {
             SDL_Surface* s = TTF_RenderGlyph_Solid(font, static_cast<Uint16>(c), SDL_Color{255, 255, 255, 255});
             if (s == nullptr) continue;
             int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
             TTF_GlyphMetrics(font, static_cast<Uint16>(c), &minx, &maxx, &miny, &maxy, &advance);
             const int left = (TEXT_CELL_WIDTH - advance) / 2;   // the glyph centred in the cell
-            (void)ascent;
             SDL_LockSurface(s);
             const auto* pixels = static_cast<const Uint8*>(s->pixels);
             for (int y = 0; y < s->h; ++y) {

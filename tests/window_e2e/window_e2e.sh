@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# End-to-end test of the game window: plays a match in a real window on a virtual X server,
+# checks the window's size and what it shows, then ends the match with the quit key.
+#   window_e2e.sh <glim program> <folder for the screenshots>
+# Exit 0 passed, 1 failed, 77 skipped (no virtual X server tools).
+set -u
+glim=$1
+out=${2:-.}
+mkdir -p "$out"
+
+for tool in Xvfb xdotool xwininfo convert; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIPPED: $tool is not installed (packages xvfb, xdotool, x11-utils, imagemagick)"
+    exit 77
+  fi
+done
+
+fail() { echo "FAILED: $*"; exit 1; }
+
+# A display number nobody uses.
+n=87
+while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+export DISPLAY=:$n
+
+xvfb_pid=""
+glim_pid=""
+cleanup() {
+  [ -n "$glim_pid" ] && kill "$glim_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+xwininfo -root >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
+
+# Team 1 against team 7 on arena 0 (8 rows of 10 cells): a drawing area of 516 x 474 pixels.
+GLIM_MODE="GUI_RefreshInterval=0.02,onlyShowStatistics=FALSE" "$glim" 1 7 0 </dev/null >"$out/console.txt" 2>&1 &
+glim_pid=$!
+
+id=""
+for _ in $(seq 100); do
+  id=$(xdotool search --name '^GLIM version 2\.01$' 2>/dev/null | head -1)
+  [ -n "$id" ] && break
+  kill -0 "$glim_pid" 2>/dev/null || fail "glim ended before its window appeared: $(tail -5 "$out/console.txt")"
+  sleep 0.2
+done
+[ -n "$id" ] || fail "no window titled 'GLIM version 2.01'"
+
+size=$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$size" = "516x474" ] || fail "window is $size, expected 516x474"
+
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:- 2>/dev/null; }
+GREEN="srgb(0,176,0)"
+WHITE_="srgb(255,255,255)"
+BLACK_="srgb(0,0,0)"
+
+# The match is under way after the intro; look at a few pictures until a player stands on a home
+# cell (they start there, are born there and come back there).
+seen_player=""
+for i in 1 2 3 4 5 6 7 8; do
+  sleep 1
+  shot="$out/shot$i.png"
+  convert "x:$id" "$shot" 2>/dev/null || fail "could not take a screenshot"
+  [ "$(pixel "$shot" 250 75)" = "$GREEN" ] || fail "background at (250,75) is $(pixel "$shot" 250 75), expected green"
+  [ "$(pixel "$shot" 35 125)" = "$WHITE_" ] || fail "WHITE home mark at (35,125) is $(pixel "$shot" 35 125)"
+  [ "$(pixel "$shot" 17 352)" = "$BLACK_" ] || fail "BLACK home mark at (17,352) is $(pixel "$shot" 17 352)"
+  # Pixel (2, 2) of the image on a home cell is a player's square (white or black) or green.
+  for corner in "3 110" "318 110" "3 355" "318 355"; do
+    p=$(pixel "$shot" $corner)
+    if [ "$p" = "$WHITE_" ] || [ "$p" = "$BLACK_" ]; then seen_player=$shot; fi
+  done
+  [ -n "$seen_player" ] && break
+done
+[ -n "$seen_player" ] || fail "no player image seen on a home cell"
+cp "$seen_player" "$out/screenshot.png"
+colours=$(convert "$seen_player" -format %c histogram:info:- | sort -rn | head -1)
+case "$colours" in *"#00B000"*) ;; *) fail "green is not the main colour: $colours" ;; esac
+
+# The quit key typed into the window ends the program with status 9.
+xdotool windowfocus --sync "$id" key q || fail "xdotool could not type into the window"
+status=""
+for _ in $(seq 100); do
+  if ! kill -0 "$glim_pid" 2>/dev/null; then wait "$glim_pid"; status=$?; break; fi
+  sleep 0.1
+done
+glim_pid_done=$glim_pid
+glim_pid=""
+[ -n "$status" ] || { kill "$glim_pid_done"; fail "glim did not end after the quit key"; }
+[ "$status" = 9 ] || fail "exit status $status after the quit key, expected 9"
+grep -q "Time :" "$out/console.txt" && fail "the time line was printed after the quit key"
+echo "PASSED: window $size, colours probed in $seen_player, quit key ended with status 9"
+exit 0
