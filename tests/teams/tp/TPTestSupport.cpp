@@ -65,6 +65,7 @@ PosRc Stepped(PosRc p, DirEn dir) {
 
 // Step counts depend on the walls only: remembered per pair while the walls stay.
 std::map<std::tuple<CARDINAL, CARDINAL, CARDINAL, CARDINAL, std::uint64_t>, CARDINAL> gStepsSeen;
+bool gRememberSteps = true;
 std::uint64_t WallPrint() {
     std::uint64_t h = 1469598103934665603ull;
     for (CARDINAL x = 1; x <= gArenaHeight; ++x)
@@ -108,10 +109,16 @@ bool IsSomethingInWayGeneral(PosRc currentPos, DirEn direction, ObjectEn caller,
     }
 }
 
+void RememberStepCounts(bool on) {
+    gRememberSteps = on;
+    gStepsSeen.clear();
+}
+
 CARDINAL MinAantalStappen(PosRc beginpos, PosRc eindpos) {
     if (beginpos == eindpos) return 0;
-    const auto key = std::make_tuple(beginpos.x, beginpos.y, eindpos.x, eindpos.y, WallPrint());
-    if (auto seen = gStepsSeen.find(key); seen != gStepsSeen.end()) return seen->second;
+    const auto key = std::make_tuple(beginpos.x, beginpos.y, eindpos.x, eindpos.y, gRememberSteps ? WallPrint() : 0);
+    if (gRememberSteps)
+        if (auto seen = gStepsSeen.find(key); seen != gStepsSeen.end()) return seen->second;
     CARDINAL table[MAX_ARENA_HEIGHT + 1][MAX_ARENA_WIDTH + 1] = {};
     std::function<void(PosRc, CARDINAL)> Zoek = [&](PosRc pos, CARDINAL t) {
         t = t + 1;
@@ -128,7 +135,7 @@ CARDINAL MinAantalStappen(PosRc beginpos, PosRc eindpos) {
     Zoek(beginpos, 0);
     const CARDINAL steps = table[eindpos.x][eindpos.y] == 0 ? CalculateDistance(beginpos, eindpos) + 12
                                                             : table[eindpos.x][eindpos.y];
-    gStepsSeen[key] = steps;
+    if (gRememberSteps) gStepsSeen[key] = steps;
     return steps;
 }
 

@@ -39,6 +39,10 @@ namespace lit {
 bool IsOnPos(ObjectEn object, PosRc pos);
 bool IsSomethingInWayGeneral(PosRc currentPos, DirEn direction, ObjectEn caller, CampEn callerCamp);
 
+// The literal step count may remember its answers per pair while the walls stay (the default,
+// for the comparisons); benchmarks of the literal algorithm switch that off.
+void RememberStepCounts(bool on);
+
 // The eater's bounded depth-first step count.
 CARDINAL MinAantalStappen(PosRc beginpos, PosRc eindpos);
 // The eater's route search, with the module state of a call of our eater.
