@@ -1,0 +1,174 @@
+// glim_display_bench: how fast the window draws and how well its animation keeps its pace.
+//
+//   glim_display_bench [Google Benchmark options]
+//       Redraw/largest: a full redraw (drawArena) of the largest arena, 10 x 20 cells with its
+//       walls, players, ghosts with numbers and elements, into the window's raster.
+//   glim_display_bench --slides <interval> [white black arena] [--window]
+//       Plays one match with the animation on (onlyShowStatistics off) at the given
+//       GUI_RefreshInterval and reports how long the slides took once the busy wait had
+//       calibrated itself (the first 20 slides are left out). With --window the match is shown
+//       in a real SDL2 window (needs a display), otherwise in the raster alone.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/GLIMGui.h"
+#include "display/GLIMGuiParts.h"
+#include "display/GLIMWindow.h"
+#include "display/sdl/SdlWindow.h"
+#include "engine/GLIMEngine.h"
+#include "frontend/GLIM.h"
+#include "support/Console.h"
+#include "support/Keyboard.h"
+
+namespace {
+
+using namespace glim;
+
+// A window that shows nothing: the display draws into its raster only.
+class RasterOnly : public WindowBackend {
+public:
+    bool Open(int, int, const char*) override { return true; }
+    bool SelectColourMode() override { return true; }
+    void SetTitle(const char*) override {}
+    void Present(const Raster&) override {}
+    void PumpEvents() override {}
+    const GlyphSource* Glyphs() const override { return nullptr; }
+};
+
+// The cell table of a built-in drawing (walls only), as the engine reads it.
+void LoadWalls(const GameConfRc& conf) {
+    gConf = conf;
+    gArenaHeight = conf.arenaHeight;
+    gArenaWidth = conf.arenaWidth;
+    for (CARDINAL x = 1; x <= gArenaHeight; ++x) {
+        for (CARDINAL y = 1; y <= gArenaWidth; ++y) {
+            CellRc& c = gArena[x][y];
+            c = CellRc{};
+            c.walls[UP] = conf.arena[2 * x - 2][2 * y - 1] != ' ';
+            c.walls[RIGHT] = conf.arena[2 * x - 1][2 * y] != ' ';
+            c.walls[DOWN] = conf.arena[2 * x][2 * y - 1] != ' ';
+            c.walls[LEFT] = conf.arena[2 * x - 1][2 * y - 2] != ' ';
+        }
+    }
+}
+
+void BM_RedrawLargest(benchmark::State& state) {
+    frontend::InitFrontEnd();
+    const GameConfRc* largest = &frontend::arenas[0];
+    for (const GameConfRc& a : frontend::arenas) {
+        if (a.arenaHeight * a.arenaWidth > largest->arenaHeight * largest->arenaWidth) largest = &a;
+    }
+    LoadWalls(*largest);
+    static RasterOnly window;
+    InstallWindowBackend(&window);
+    gMode = frontend::mode;
+    gMode.dontShowGUI = false;
+    StartConsoleCapture();
+    initInterface(TeamNamesAr{MakeString("White"), MakeString("Black")});
+    (void)StopConsoleCapture();
+
+    // A busy arena: both camps' players, ten ghosts with numbers, apples, bonuses and mines.
+    std::vector<std::unique_ptr<PlRc>> players;
+    auto add = [&](CampEn camp, ObjectEn kind, CARDINAL id, CARDINAL x, CARDINAL y) {
+        auto pl = std::make_unique<PlRc>();
+        pl->prop.camp = camp;
+        pl->prop.plType = kind;
+        pl->prop.id = id;
+        pl->prop.pos = PosRc{x, y};
+        gArena[x][y].pl = pl.get();
+        players.push_back(std::move(pl));
+    };
+    for (CARDINAL i = 0; i < 4; ++i) {
+        add(WHITE, static_cast<ObjectEn>(EATER + i), 1, 2, 2 + i);
+        add(BLACK, static_cast<ObjectEn>(EATER + i), 1, 9, 2 + i);
+    }
+    for (CARDINAL i = 1; i <= 10; ++i) add(i % 2 ? WHITE : BLACK, GHOST, i, 3 + i % 6, 8 + i);
+    for (CARDINAL y = 1; y <= gArenaWidth; y += 3) {
+        gArena[5][y].el = APPLE;
+        gArena[6][y].el = BONUS;
+        gArena[7][y].el = MINE;
+    }
+    for (auto _ : state) {
+        drawArena();
+        benchmark::DoNotOptimize(Screen().Pixels());
+    }
+    state.counters["cells"] = gArenaHeight * gArenaWidth;
+}
+BENCHMARK(BM_RedrawLargest)->Name("Redraw/largest")->Unit(benchmark::kMicrosecond);
+
+std::vector<double> gSlides;
+void RecordSlide(double seconds) { gSlides.push_back(seconds); }
+
+int MeasureSlides(int argc, char** argv) {
+    const float interval = static_cast<float>(std::atof(argv[2]));
+    int white = 1, black = 7, arena = 0;
+    bool window = false;
+    std::vector<int> numbers;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0) window = true;
+        else numbers.push_back(std::atoi(argv[i]));
+    }
+    if (numbers.size() >= 3) {
+        white = numbers[0];
+        black = numbers[1];
+        arena = numbers[2];
+    }
+    frontend::InitFrontEnd();
+    static RasterOnly rasterOnly;
+    if (window) InstallSdlWindow();
+    else InstallWindowBackend(&rasterOnly);
+    if (!frontend::gTeams[white] || !frontend::gTeams[black]) {
+        std::fprintf(stderr, "team %d or %d is not built\n", white, black);
+        return 1;
+    }
+    GameModeRc mode = frontend::mode;
+    mode.onlyShowStatistics = false;
+    mode.dontShowGUI = false;
+    mode.pushEnterToContinue = false;
+    mode.dontPushEnterToFinish = true;
+    mode.GUI_RefreshInterval = interval;
+    SetKeyScript("");
+    SetSlideObserver(&RecordSlide);
+    StartConsoleCapture();
+    PlayGLIM(frontend::arenas[arena], mode, *frontend::gTeams[white], *frontend::gTeams[black]);
+    (void)StopConsoleCapture();
+
+    constexpr std::size_t SETTLING = 20;
+    if (gSlides.size() <= SETTLING) {
+        std::printf("only %zu slides\n", gSlides.size());
+        return 1;
+    }
+    std::vector<double> settled(gSlides.begin() + SETTLING, gSlides.end());
+    double sum = 0;
+    std::size_t within = 0;
+    for (double s : settled) {
+        sum += s;
+        within += s >= 0.9 * interval && s <= 1.1 * interval;
+    }
+    std::sort(settled.begin(), settled.end());
+    const double mean = sum / static_cast<double>(settled.size());
+    std::printf("interval %.3f s, %s: %zu slides after calibration (of %zu): mean %.4f s (%+.1f %%), median %.4f s, "
+                "10th..90th percentile %.4f..%.4f s, %.0f %% within 10 %%, final busyWaitingNbr %u\n",
+                interval, window ? "SDL window" : "raster only", settled.size(), gSlides.size(), mean,
+                100.0 * (mean - interval) / interval, settled[settled.size() / 2], settled[settled.size() / 10],
+                settled[settled.size() * 9 / 10], 100.0 * static_cast<double>(within) / static_cast<double>(settled.size()),
+                busyWaitingNbr);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--slides") == 0) return MeasureSlides(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
