@@ -1,0 +1,161 @@
+// The terminal is left as it was found: the glim program runs on a pseudo-terminal and its
+// settings after the program ends (normally, by the quit key, by SIGTERM, by Ctrl-C) are compared
+// with those before. While a match waits for a key, the terminal is in raw mode without echo.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// The program sits beside the tests folder in the build tree.
+std::string GlimPath() {
+    char self[PATH_MAX] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return {};
+    std::string path(self, static_cast<std::size_t>(n));
+    path = path.substr(0, path.rfind('/'));  // .../tests
+    return path.substr(0, path.rfind('/')) + "/glim";
+}
+
+bool SameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+struct TerminalRun {
+    int status = -1;
+    std::string output;
+    termios before{}, during{}, after{};
+    bool prompted = false;
+};
+
+constexpr const char* PROMPT = "Any key to continue or (q)uit";
+
+// Runs glim on a fresh pseudo-terminal with GLIM_MODE `mode`. When the program first waits at the
+// end of a turn, `atPrompt` acts on it (keys written to the terminal, or a signal).
+template <typename Action>
+TerminalRun RunOnTerminal(const char* mode, Action atPrompt) {
+    TerminalRun run;
+    const std::string glim = GlimPath();
+    if (::access(glim.c_str(), X_OK) != 0) {
+        ADD_FAILURE() << "the glim program is not built at " << glim;
+        return run;
+    }
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+        return run;
+    }
+    ::tcgetattr(slave, &run.before);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        ::dup2(slave, 0);
+        ::dup2(slave, 1);
+        ::dup2(slave, 2);
+        ::close(master);
+        ::close(slave);
+        ::setenv("GLIM_MODE", mode, 1);
+        ::execl(glim.c_str(), "glim", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0) {
+            char buf[4096];
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0) run.output.append(buf, static_cast<std::size_t>(n));
+        }
+        if (!run.prompted && run.output.find(PROMPT) != std::string::npos) {
+            run.prompted = true;
+            ::tcgetattr(slave, &run.during);
+            atPrompt(master, pid);
+        }
+        ended = ::waitpid(pid, &run.status, WNOHANG) == pid;
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &run.status, 0);
+        ADD_FAILURE() << "glim did not end in time; output so far:\n" << run.output;
+    }
+    // What the program wrote last is still in the terminal.
+    for (pollfd p{master, POLLIN, 0}; ::poll(&p, 1, 50) > 0;) {
+        char buf[4096];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        run.output.append(buf, static_cast<std::size_t>(n));
+    }
+    ::tcgetattr(slave, &run.after);
+    ::close(master);
+    ::close(slave);
+    return run;
+}
+
+void ExpectRawDuringMatch(const TerminalRun& run) {
+    ASSERT_TRUE(run.prompted) << run.output;
+    EXPECT_EQ(run.during.c_lflag & (ECHO | ICANON), 0u);
+    EXPECT_NE(run.during.c_lflag & ISIG, 0u);  // Ctrl-C still interrupts
+}
+
+constexpr const char* HEADLESS = "dontShowGUI,realRandom=FALSE,dontPushEnterToFinish";
+constexpr const char* WAITING = "dontShowGUI,realRandom=FALSE,dontPushEnterToFinish,pushEnterToContinue";
+
+TEST(Terminal, RestoredAfterNormalEnd) {
+    const TerminalRun run = RunOnTerminal(HEADLESS, [](int, pid_t) {});
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    EXPECT_NE(run.output.find("Time : "), std::string::npos) << run.output;
+    EXPECT_TRUE(SameSettings(run.before, run.after));
+}
+
+TEST(Terminal, RestoredAfterQuitKey) {
+    const TerminalRun run = RunOnTerminal(WAITING, [](int master, pid_t) { ASSERT_EQ(::write(master, "q", 1), 1); });
+    ExpectRawDuringMatch(run);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 9);
+    EXPECT_EQ(run.output.find("Time : "), std::string::npos);
+    EXPECT_TRUE(SameSettings(run.before, run.after));
+}
+
+TEST(Terminal, RestoredAfterSigterm) {
+    const TerminalRun run = RunOnTerminal(WAITING, [](int, pid_t pid) { ::kill(pid, SIGTERM); });
+    ExpectRawDuringMatch(run);
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << run.output;
+    EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
+    EXPECT_TRUE(SameSettings(run.before, run.after));
+}
+
+TEST(Terminal, RestoredAfterCtrlC) {
+    const TerminalRun run = RunOnTerminal(WAITING, [](int master, pid_t) { ASSERT_EQ(::write(master, "\x03", 1), 1); });
+    ExpectRawDuringMatch(run);
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << run.output;
+    EXPECT_EQ(WTERMSIG(run.status), SIGINT);
+    EXPECT_TRUE(SameSettings(run.before, run.after));
+}
+
+TEST(Terminal, EnterAndKeysFromTheTerminalDriveTheMatch) {
+    // At each turn's prompt a key and Enter; 'e' switches the waiting off, so the match then runs
+    // to its end.
+    const TerminalRun run = RunOnTerminal(WAITING, [](int master, pid_t) { ASSERT_EQ(::write(master, "e\r", 2), 2); });
+    ExpectRawDuringMatch(run);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0);
+    EXPECT_NE(run.output.find("Reset pushEnterToContinue"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Time : "), std::string::npos) << run.output;
+    EXPECT_TRUE(SameSettings(run.before, run.after));
+}
+
+}  // namespace
