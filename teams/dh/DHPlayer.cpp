@@ -1,4 +1,8 @@
 // DHPlayer: the players of "De Dolvarikken" (see the header).
+//
+// "Our camp" in the players' own decisions (home corners, safe areas, the opponent's home, the
+// mine positions) is the camp of the player that is deciding; the memory sorts what it sees by
+// the camp of the last team start. The two differ only when the team plays both camps.
 #include "teams/dh/DHPlayer.h"
 
 #include <algorithm>
@@ -586,6 +590,7 @@ void TerugZoeken(PosRc doel) {
 }  // namespace
 
 void CalcSafePos(CampEn camp) {
+    // Cells outside the arena (the table has a row and a column 0) count as unsafe and empty.
     for (auto& rij : gVeilig) {
         for (auto& cel : rij) cel = VeiligRc{false, NO_EL};
     }
@@ -628,6 +633,8 @@ bool StapMag(PosRc pos, DirEn dir) {
     return mag;
 }
 
+// A path is a sequence of at least one step, checked for the target after every step; a length
+// of 0 means that nothing has been found yet.
 void ZoekKortsteWeg(PosRc start, PosRc doel, CARDINAL limit, movesandlengthRcArr& beste) {
     const CARDINAL lengte = KortsteLengte(start, doel);
     if (lengte == ONBEREIKT || lengte > limit) return;
@@ -698,6 +705,8 @@ movesandlengthRcArr NoBonusSoMoveAfAp(PosRc pos) {
             }
         }
     }
+    // Every candidate cell is judged by a search of its own; the moves are the path to the chosen
+    // cell.
     if (gevonden) ZoekKortsteWeg(pos, beste, NBR_MOVES_EXPLORER, moves);
     return moves;
 }

@@ -80,6 +80,17 @@ TEST(DHEater, ApplesCarriedRaiseOurHomeCorners) {
     EXPECT_EQ(zonder[1][1].Punten, -6 - 2 - 2 - 5);
 }
 
+// A cell whose window holds no other non-zero score has nothing to divide by: its zone value is 0.
+TEST(DHEater, AZoneWithoutOtherScoresAddsNothing) {
+    LoadForTeam(glim::test::OpenArena(1, 1), WHITE);
+    static InfoAr spelAr;
+    StockInfo(spelAr);
+    BasisPunten(spelAr, PosRc{1, 1}, WHITE, 0);
+    const int basis = spelAr[1][1].Punten;
+    EXPECT_EQ(ZoekDoel(spelAr, PosRc{1, 1}, WHITE, 0), (PosRc{1, 1}));
+    EXPECT_EQ(spelAr[1][1].Punten, 2 * basis - 3);
+}
+
 TEST(DHEater, ElementpuntenOfContentsAndPlayers) {
     struct Case { ObjectEn el, pl; bool vijand; int punten; };
     const Case cases[] = {
