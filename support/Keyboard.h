@@ -24,7 +24,8 @@ void ReadLineEnd();     // waits for a line end (keys before it are dropped)
 
 // Keys from another source (the game window) join the same stream.
 void PushKey(char c);
-// Called while waiting for a key, so that the window keeps handling its events.
+// Called while waiting for a key (every 10 ms) and by KeyPressed, so that the window keeps
+// handling its events and keys typed in it are seen during the moves too.
 using KeyWaitHook = void (*)();
 void SetKeyWaitHook(KeyWaitHook hook);
 
