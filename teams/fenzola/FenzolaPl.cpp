@@ -259,7 +259,8 @@ PosRc Ghost_Redding(const PropRc& prop) {
                             if (v.manneke_van_ons != NO_EL || v.manneke_van_hen != NO_EL) continue;
                             Afstand_Tot_Pos(prop.pos.x, prop.pos.y, 5, 0, EATER, EXPLORER, NO_EL);
                             if (Afstand(vx, vy) > prop.nbrMoves) continue;
-                            // Our ghost on v, as the opposing ghost's search sees it.
+                            // Our ghost on v, as the opposing ghost's search sees it: put on the
+                            // shared table itself and taken off again after the trial.
                             Zet_Ons(vx, vy, GHOST);
                             Afstand_Tot_Pos(gx, gy, 5, 0, EXPLORER, EATER, EATER);
                             if (Afstand(ex, ey) > afstand && !v.kan_door_hunter_gepakt_worden) {

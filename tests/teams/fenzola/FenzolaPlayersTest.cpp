@@ -260,6 +260,19 @@ TEST(FenzolaFaults, CollectionBeforeOurEaterPlayedTriesNothing) {
     EXPECT_EQ(hoogste_aantal_bonussen_in_1_stap, 0u);
 }
 
+// A train whose only target lies on its start cell traces no step, so the distance read at its
+// end is whatever the latest search left there: the steps left stay at 0 rather than wrap.
+TEST(FenzolaFaults, StepsLeftNeverGoBelowZero) {
+    OpenPositie(8, 10);
+    Afstand_Tot_Pos(1, 1, 2, 0, NO_EL, NO_EL, NO_EL);  // (5, 5) not reached: 99
+    maxi_bonus_treintje.fill({0, 0});
+    maxi_bonus_treintje[0] = maxi_bonus_treintje[1] = {5, 5};
+    temp3 = 6;
+    EXPECT_EQ(Uit(Coordinaten_Naar_Moves(1)), "");
+    EXPECT_EQ(temp1, 5u);
+    EXPECT_EQ(temp3, 0u);
+}
+
 TEST(FenzolaFaults, PathWalkedOffTheArenaEndsAtItsEdge) {
     OpenPositie(8, 10);
     print.explorer = 0;
