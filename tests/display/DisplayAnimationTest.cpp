@@ -213,6 +213,18 @@ TEST(DisplayRefresh, StatisticsOnlyDimsTheArenaOncePerTurn) {
     }
     EXPECT_GT(blue, 699 * 349 / 8);       // a dense dot pattern...
     EXPECT_LT(blue, 699 * 349 / 2);       // ...through which the arena stays visible
+    // A second refresh in the same turn does not cover again.
+    Screen().Bar(0, 107, 700, 457, 2, SOLID_FILL, true);
+    updateInterface();
+    EXPECT_EQ(Pixel(1, 108), 2u);   // a dot of the pattern, not drawn again
+    // A new match in the same window dims again from its first turn.
+    gTurnCtr = 30;
+    updateInterface();
+    setupInterface(Names());
+    gTurnCtr = 1;
+    updateInterface();
+    EXPECT_EQ(gTurnOnlyShowStatistics, 1u);
+    EXPECT_EQ(Pixel(1, 108), 1u);
     // Cells are not redrawn in this mode: a changed cell keeps its flag.
     gArena[2][2].hasChanged = true;
     gArena[2][2].el = APPLE;

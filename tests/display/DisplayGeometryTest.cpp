@@ -237,6 +237,13 @@ TEST(DisplayText, CentringAndClipping) {
     DisplayText(3, 5, full.c_str(), 15, true);
     EXPECT_EQ(Pixel(2 * 13 + 2, 64 + 3), 15u);
     EXPECT_EQ(Pixel(1 * 13 + 2, 64 + 3), 2u);
+    // One column narrower than the window: (55 - 54) DIV 2 would be column 0, half a character
+    // off the window; the text starts in column 1 and shows whole.
+    const std::string almost(54, 'x');
+    Screen().Clear();
+    DisplayText(9, 6, almost.c_str(), 15, true);
+    EXPECT_EQ(Pixel(2, 80 + 3), 15u);
+    EXPECT_EQ(Pixel(53 * 13 + 2, 80 + 3), 15u);
     // Text is opaque on the window background colour.
     Screen().Bar(0, 96, 100, 111, 13, SOLID_FILL, true);
     DisplayText(1, 7, "  ", 15, false);
