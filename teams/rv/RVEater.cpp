@@ -79,6 +79,8 @@ MoveRc* RVEater(PropRc prop, ViewRc* view) {
     }
     if (prop.nbrApples > 0) {
         const CARDINAL pull = HomePull(Turn) * prop.nbrApples;
+        // The left home cell first, then the right one; each goes right after the head, so the
+        // list holds the right one before the left one.
         Insert_Object(appleList, PosRc{r, 1}, pull, NO_EL);
         Insert_Object(appleList, PosRc{r, W}, pull, NO_EL);
     }

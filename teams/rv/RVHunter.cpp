@@ -27,7 +27,8 @@ MoveRc* RVHunter(PropRc prop, ViewRc* view) {
 
     Best_Way route = Find_Best_Ways(prop, field, mines, charArena_Pl, ghostList);
 
-    // No ghost to go for: escort our own eater.
+    // No ghost to go for: escort our own eater. Each cell with our eater's letter joins the
+    // targets in turn and the search is made again each time; the last search's route counts.
     if (IsEmptyRoute(route)) {
         for (CARDINAL x = 1; x <= H; ++x) {
             for (CARDINAL y = 1; y <= W; ++y) {

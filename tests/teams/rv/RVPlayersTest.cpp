@@ -314,3 +314,23 @@ TEST(RVExplorerTest, NoPlaceForTheMineGivesTheWarning) {
 
 }  // namespace
 }  // namespace rv
+
+namespace rv {
+namespace {
+
+// In an arena of one row the centre and the interception point would lie on row 0, outside the
+// memory: the first row stands in for it, so an eater far from the middle still walks there.
+TEST(RVEaterTest, OneRowArenaCentreStaysInTheArena) {
+    const std::vector<std::string> rows = {"+-+-+-+-+-+-+-+-+-+-+", "|                E  |", "+-+-+-+-+-+-+-+-+-+-+"};
+    Start(rows);
+    const Turn t = Play(glim::test::FindPl(WHITE, EATER), 2);
+    ASSERT_FALSE(t.moves.empty());
+    EXPECT_EQ(t.moves[0], 'L');
+    EXPECT_EQ(charArena_Pl[1][5].object, 'O');
+    EXPECT_EQ(charArena_Pl[0][5].object, 'O');
+    EXPECT_EQ(Onderscheppingspunt(PosRc{1, 2}), (PosRc{1, 7}));
+    EXPECT_EQ(Onderscheppingspunt(PosRc{0, 0}), (PosRc{1, 5}));
+}
+
+}  // namespace
+}  // namespace rv
