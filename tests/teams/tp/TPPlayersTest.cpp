@@ -255,3 +255,15 @@ TEST(TPGhost, FleesFromTheOpposingHunterPuttingItsWalls) {
     EXPECT_EQ(walls, 2);
     tp::DisposeMoves(moves);
 }
+
+TEST(TPExplorer, APlanThatEndsEarlyKeepsItsStepsInPathOrder) {
+    PlRc* explorer = Place({{{1, 1}, 'X'}}, EXPLORER);
+    // The same bonus remembered twice: from the first, the next target is the second, 0 steps on.
+    Remember(BONUS, WHITE, {2, 2});
+    Remember(BONUS, WHITE, {2, 2});
+    MoveRc* moves = tp::GetTPExplorerMoves(explorer->prop);
+    EXPECT_EQ(Moves(moves), "RD");
+    ASSERT_EQ(gNbrMinePos, 1u);
+    EXPECT_EQ(gMinePos[1], (PosRc{1, 2}));
+    tp::DisposeMoves(moves);
+}
