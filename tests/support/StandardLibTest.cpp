@@ -66,3 +66,21 @@ TEST(StringHelpers, LengthConcatenateAndSearch) {
     EXPECT_FALSE(InStr('z', cells));
     EXPECT_FALSE(InStr('a', none));
 }
+
+TEST(Stopwatch, MarkOutlivesARestartOfTheStopwatch) {
+    StartChrono();
+    const ChronoMark matchStart = ChronoStartMark();
+    Wait(0.03f);
+    StartChrono();  // as the window's animation does during a match
+    const float sinceRestart = StopChrono();
+    const float sinceMark = SecondsSince(matchStart);
+    EXPECT_GT(sinceMark, sinceRestart);
+    EXPECT_GE(sinceMark, 0.02f);  // the stopwatch counts whole hundredths
+}
+
+TEST(Stopwatch, StretchOverMidnightCountsTheNewDay) {
+    StartChrono();
+    ChronoMark anHourAhead = ChronoStartMark();
+    anHourAhead.hour += 1;  // "an hour from now" yesterday: the stretch crossed midnight
+    EXPECT_NEAR(SecondsSince(anHourAhead), 23 * 3600.0f, 1.0f);
+}
