@@ -400,6 +400,8 @@ PosRc GeefTarget(PosRc Positie, bool Eerste) {
         probeersel += static_cast<CARDINAL>(kandidaten.size());
         --OudCheck;
     }
+    // In danger: the cells seen now, one per call and without the "closer ghost" skip; after
+    // the last of them the ghost stays where it is.
     if (Gevaar(Positie) && GevaarKeer < gDoelen.gezien.size()) {
         return gDoelen.gezien[GevaarKeer++];
     }

@@ -407,6 +407,9 @@ MoveRc* DHGhost(PropRc prop, ViewRc* view) {
         const PosRc eind = BerEindPos(prop.pos, moves);
         return Gevaar(eind) || IsErEenMijn(eind.x, eind.y);
     };
+    // The flight is used as it is only when it has moves, its first move puts a wall and no mine
+    // is remembered where it ends; otherwise it is checked like any route, and the first target
+    // asked for then starts a new enumeration.
     Pad moves;
     bool eerste = true;      // the next GeefTarget starts a new enumeration
     bool zoalsZe = false;    // the flight is used as it is

@@ -148,6 +148,19 @@ TEST(DHEater, AChainThatComesBackToWhereItWasEnds) {
     EXPECT_TRUE(Evalueer(spelAr, a, eater, WHITE, 0).empty());
 }
 
+TEST(DHGhost, OutOfDangerItHuntsTheOpposingEater) {
+    LoadForTeam(glim::test::OpenArena(10, 20), WHITE);
+    ViewRc* view = MakeView({{EATER, BLACK, 1, 5, 14}});
+    MoveRc* moves = nullptr;
+    const std::string out = Captured([&] { moves = DHGhost(Prop(WHITE, GHOST, 5, 10, 3), view); });
+    EXPECT_EQ(MovesText(moves), "RRRR");
+    EXPECT_EQ(out, "Boehoehoehoehoe!\n");
+    EXPECT_FALSE(EaterFoe.posknown);
+    ASSERT_NE(GeefPlayer(GHOST, FRIEND), nullptr);
+    EXPECT_EQ(GeefPlayer(GHOST, FRIEND)->nummer, 3u);
+    FreeMoves(moves);
+}
+
 TEST(DHGhost, InDangerWithThreeWallsItWallsItselfOffAndRuns) {
     LoadForTeam(glim::test::OpenArena(10, 20), WHITE);
     ViewRc* view = MakeView({{HUNTER, BLACK, 1, 7, 10}});
