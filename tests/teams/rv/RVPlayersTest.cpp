@@ -332,5 +332,18 @@ TEST(RVEaterTest, OneRowArenaCentreStaysInTheArena) {
     EXPECT_EQ(Onderscheppingspunt(PosRc{0, 0}), (PosRc{1, 5}));
 }
 
+// The engine asks only living ghosts; one that is not alive stays where it is.
+TEST(RVGhostTest, AGhostThatIsNotAliveStays) {
+    Start(Open({{{2, 10}, 'G'}}));
+    PlRc* ghost = glim::test::FindPl(WHITE, GHOST);
+    PropRc prop = ghost->prop;
+    prop.id = 7;
+    gPlNow = ghost;
+    ViewRc* view = CalculateView(prop.pos, GHOST, ghost->view);
+    StartConsoleCapture();
+    EXPECT_EQ(RVGhosts(prop, view), nullptr);
+    EXPECT_EQ(StopConsoleCapture(), "\nGhost procedure is active\n\nGhostprocedure ended ");
+}
+
 }  // namespace
 }  // namespace rv
