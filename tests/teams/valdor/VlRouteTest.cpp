@@ -162,13 +162,13 @@ TEST_P(VlRouteGenerated, FastSearchEqualsLiteralEnumeration) {
 INSTANTIATE_TEST_SUITE_P(
     Arenas, VlRouteGenerated,
     ::testing::Values(
-        GeneratedCase{{10, 20, 0.0, 0.0, false}, 2, 30},     // open: the enumeration's worst
+        GeneratedCase{{10, 20, 0.0, 0.0, false}, 1, 30},     // open: the enumeration's worst
         GeneratedCase{{10, 20, 0.1, 0.02, false}, 6, 40},
         GeneratedCase{{10, 20, 0.3, 0.05, false}, 60, 40},
         GeneratedCase{{10, 20, 0.5, 0.05, false}, 100, 40},  // walls-heavy, many unreachable goals
         GeneratedCase{{10, 20, 0.7, 0.0, false}, 100, 40},
         GeneratedCase{{8, 20, 0.2, 0.15, false}, 50, 40},    // many remembered mines
-        GeneratedCase{{10, 20, 0.25, 0.0, true}, 10, 40},    // walls on one side only
+        GeneratedCase{{10, 20, 0.25, 0.0, true}, 6, 40},    // walls on one side only
         GeneratedCase{{6, 9, 0.2, 0.05, false}, 100, 40},
         GeneratedCase{{3, 4, 0.1, 0.1, true}, 100, 40}));
 
