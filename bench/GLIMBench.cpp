@@ -7,13 +7,12 @@
 // the number of calls, the median call and the slowest call in microseconds of processor time.
 //
 // KortsteWeg/literal and KortsteWeg/fast time Valdor Team's route search, as the team describes
-// it and as it is built, over the same generated positions on the four arenas; KortsteWeg/ratio
-// reports how many times faster the built search is.
+// it and as it is built, over the same generated positions on the four arenas (processor time,
+// reported as manual time); KortsteWeg/ratio reports how many times faster the built search is.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,7 +30,6 @@
 namespace {
 
 using namespace glim;
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* TEAM_CODES[NBR_TEAMS] = {"KWR", "KWS", "KWM", "RV", "TP", "FZ", "NQ", "VL", "DH"};
 
@@ -189,18 +187,18 @@ void LoadRouteSet(const RoutePosRc& set) {
 }
 
 double RunLiteral() {
-    const auto start = Clock::now();
+    const double start = ThreadMicros();
     for (const RoutePosRc& set : RoutePositions()) {
         LoadRouteSet(set);
         for (const auto& [from, to] : set.pairs) {
             benchmark::DoNotOptimize(valdor::literal::LiteralKortsteWeg(from, to, EATER));
         }
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return (ThreadMicros() - start) * 1e-6;
 }
 
 double RunFast() {
-    const auto start = Clock::now();
+    const double start = ThreadMicros();
     for (const RoutePosRc& set : RoutePositions()) {
         LoadRouteSet(set);
         for (const auto& [from, to] : set.pairs) {
@@ -210,7 +208,7 @@ double RunFast() {
             benchmark::DoNotOptimize(aantal);
         }
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return (ThreadMicros() - start) * 1e-6;
 }
 
 std::size_t RouteCalls() {
