@@ -4,7 +4,8 @@
 // built-in arenas, headless and pseudo-random, with the console captured and discarded. Every
 // behaviour procedure is wrapped in a trampoline that times the call and forwards it to the
 // team's own procedure, so the engine runs unchanged. Behaviour/<team> then reports, per team,
-// the number of calls, the median call and the slowest call in microseconds of processor time.
+// the number of calls, the median call and the slowest call in microseconds of processor time
+// (each call's best of three replays).
 //
 // KortsteWeg/literal and KortsteWeg/fast time Valdor Team's route search, as the team describes
 // it and as it is built, over the same generated positions on the four arenas (processor time,
@@ -101,16 +102,37 @@ int PlayOne(int white, int black, CARDINAL arena) {
     return 1;
 }
 
+// The matches are replays: every sweep makes the same behaviour calls in the same order. The
+// sweep is played SWEEPS times and each call keeps its fastest time, so that a call that was
+// merely interrupted (by the machine, not by the team) does not pass for a slow one.
+constexpr int SWEEPS = 3;
+
 int Sweep() {
     int matches = 0;
-    for (auto& v : gCallMicros) v.clear();
-    for (CARDINAL arena = 0; arena < frontend::NBR_ARENAS; ++arena) {
-        for (int white = 0; white < NBR_TEAMS; ++white) {
-            for (int black = 0; black < NBR_TEAMS; ++black) {
-                if (white != black) matches += PlayOne(white, black, arena);
+    std::array<std::vector<double>, NBR_TEAMS> fastest;
+    for (int sweep = 0; sweep < SWEEPS; ++sweep) {
+        for (auto& v : gCallMicros) v.clear();
+        matches = 0;
+        for (CARDINAL arena = 0; arena < frontend::NBR_ARENAS; ++arena) {
+            for (int white = 0; white < NBR_TEAMS; ++white) {
+                for (int black = 0; black < NBR_TEAMS; ++black) {
+                    if (white != black) matches += PlayOne(white, black, arena);
+                }
             }
         }
+        for (int team = 0; team < NBR_TEAMS; ++team) {
+            if (sweep == 0) {
+                fastest[team] = gCallMicros[team];
+            } else if (fastest[team].size() == gCallMicros[team].size()) {
+                for (std::size_t i = 0; i < fastest[team].size(); ++i) {
+                    fastest[team][i] = std::min(fastest[team][i], gCallMicros[team][i]);
+                }
+            }
+            // A team whose calls differ from one sweep to the next does not replay; its first
+            // sweep's times stand.
+        }
     }
+    gCallMicros = fastest;
     gSweepDone = true;
     return matches;
 }
