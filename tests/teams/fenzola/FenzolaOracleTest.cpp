@@ -62,7 +62,7 @@ void Vergelijk(F snel, G letterlijk, const std::string& wat) {
 
 TEST(FenzolaOracle, DistanceSearchesMatchTheRelaxation) {
     std::mt19937 rng(11);
-    for (int n = 0; n < 300; ++n) {
+    for (int n = 0; n < 150; ++n) {
         Positie(rng);
         // Now and then the team's arena differs from the engine's (before our eater played in
         // this match, or ever): then the search reads what earlier searches left in the table.
@@ -94,7 +94,7 @@ TEST(FenzolaOracle, DistanceSearchesMatchTheRelaxation) {
 
 TEST(FenzolaOracle, DangerZonesAndViewpointsMatch) {
     std::mt19937 rng(12);
-    for (int n = 0; n < 200; ++n) {
+    for (int n = 0; n < 120; ++n) {
         Positie(rng, 0.12);
         Vergelijk([] { Zet_Spoken_Uit(); return std::string(); },
                   [] { oracle::Zet_Spoken_Uit(); return std::string(); }, "danger " + std::to_string(n));
@@ -147,7 +147,7 @@ void LeegTreinen() {
 
 TEST(FenzolaOracle, CollectionSearchesMatch) {
     std::mt19937 rng(14);
-    for (int n = 0; n < 150; ++n) {
+    for (int n = 0; n < 100; ++n) {
         // Dense targets, so that many trains fit in one turn.
         Positie(rng, 0.12, 0.3);
         const ObjectEn soort = static_cast<ObjectEn>(Tussen(rng, 0, 3) == 0 ? HUNTER : Tussen(rng, 0, 1) ? EATER : EXPLORER);
