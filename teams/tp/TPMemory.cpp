@@ -238,6 +238,8 @@ bool IsMineOn(PosRc pos) {
 bool IsSomethingInWayGeneral(PosRc currentPos, DirEn direction, ObjectEn caller, CampEn callerCamp) {
     return Trapped("An error has been raised and handled by the memory's IsSomethingInWayGeneral procedure.", false,
                    [&] {
+        // A step from outside the arena leaves it as much as a step over its edge; neither asks
+        // MoveIfInArena about a position outside (that would print a service error).
         PosRc destination = currentPos;
         if (!IsInArena(currentPos) || !MoveIfInArena(destination, direction)) return true;
         if (ToOppositeHome(callerCamp, currentPos, direction)) return true;
@@ -319,6 +321,7 @@ CARDINAL GetNbrWalls() {
         const CARDINAL border = conf.arenaWidth + conf.arenaHeight;
         return count > border ? count - border : count;
     } catch (...) {
+        // Like every message of the memory, without line breaks.
         WrStr("An error has been raised and handled in the GetNbrWalls procedure.");
         WrStr("Program will continue.");
         return 100;

@@ -176,6 +176,8 @@ private:
                     goalpos = BesteHomeCel(startpos, GHOST);
             }
         }
+        // The limit ends a sequence also when the steps planned before already reach it, so the
+        // six-step array is never overrun.
         if ((startpos == goalpos && doel_ != COLLECT) || nbrstappen >= maxnbrstappen) {
             Evaluate(startpos, goalpos, nbrstappen, score, stappenAr);
             return;

@@ -211,7 +211,8 @@ bool ExplorerTurn::Danger() {
     return danger || IsMineOn(PathEnd());
 }
 
-// At home, an opposing ghost close to the explorer keeps it there.
+// At home, an opposing ghost close to the explorer keeps it there. Every ghost's value is
+// computed and written, also after one has been found close.
 bool ExplorerTurn::BeweegNiet() {
     if (!IsHome(selfPos_)) return false;
     bool stay = false;

@@ -128,7 +128,8 @@ bool EnemyGhostReachable(PosRc ghost) {
     return false;
 }
 
-// Our eater cannot move: every side is blocked for it or leads onto the hunter.
+// Our eater cannot move: every side is blocked for it or leads onto the hunter, which stands
+// where the hunting pass has taken it (mypos).
 bool EaterBlocked(PosRc eater, PosRc mypos) {
     for (DirEn dir : {UP, DOWN, LEFT, RIGHT}) {
         PosRc next = eater;
@@ -206,7 +207,8 @@ PassResultRc TargetPass(const PassRc& pass, PosRc currentPos, PosRc target, CARD
     if (currentPos != target) {
         const CARDINAL depth = pass.nbrMovesAhead + nbrMovesLeft;
         const ArenaSize& size = gCache.size;
-        // Lastpos stops moving after the hunter's moves.
+        // Lastpos stops moving after the hunter's moves per turn (its nbrMoves), also when an
+        // earlier pass has used some of them and fewer moves are left to copy.
         const CARDINAL lastStep = nbrMoves;
 
         auto allowed = [&](PosRc p) {
