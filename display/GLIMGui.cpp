@@ -39,7 +39,6 @@ constexpr int EXPLOSION_ITEM = 8;
 
 WindowBackend* gBackend = nullptr;
 bool gWindowOpen = false;           // initInterface opened the window
-std::uint64_t gShownVersion = 0;    // raster version last presented
 SlideObserver gSlideObserver = nullptr;
 
 bool Showing() { return gWindowOpen && !gMode.dontShowGUI; }
@@ -52,9 +51,8 @@ const GlyphSource& Glyphs() {
 // Presents the screen when it changed since it was last shown.
 void Show() {
     if (!gWindowOpen || gBackend == nullptr) return;
-    if (Screen().Version() == gShownVersion) return;
-    gShownVersion = Screen().Version();
-    gBackend->Present(Screen());
+    const PixelRect changed = Screen().TakeChanged();
+    if (!changed.Empty()) gBackend->Present(Screen(), changed);
 }
 
 void PumpEvents() {

@@ -52,22 +52,44 @@ const GlyphSource& BoxGlyphs() {
     return boxes;
 }
 
+void PixelRect::Add(int ax1, int ay1, int ax2, int ay2) {
+    if (ax2 < ax1 || ay2 < ay1) return;
+    if (Empty()) {
+        *this = PixelRect{ax1, ay1, ax2, ay2};
+        return;
+    }
+    x1 = std::min(x1, ax1);
+    y1 = std::min(y1, ay1);
+    x2 = std::max(x2, ax2);
+    y2 = std::max(y2, ay2);
+}
+
+void Raster::Changed(int x1, int y1, int x2, int y2) {
+    changed_.Add(std::max(x1, 0), std::max(y1, 0), std::min(x2, width_ - 1), std::min(y2, height_ - 1));
+}
+
+PixelRect Raster::TakeChanged() {
+    const PixelRect changed = changed_;
+    changed_ = PixelRect{};
+    return changed;
+}
+
 void Raster::Resize(int width, int height) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
     pixels_.assign(static_cast<std::size_t>(width_) * height_, static_cast<std::uint8_t>(background_));
-    ++version_;
+    Changed(0, 0, width_ - 1, height_ - 1);
 }
 
 void Raster::Clear() {
     std::fill(pixels_.begin(), pixels_.end(), static_cast<std::uint8_t>(background_));
-    ++version_;
+    Changed(0, 0, width_ - 1, height_ - 1);
 }
 
 void Raster::PutPixel(int x, int y, unsigned colour) {
     if (colour >= TRANSPARENT_COLOUR || x < 0 || y < 0 || x >= width_ || y >= height_) return;
     pixels_[static_cast<std::size_t>(y) * width_ + x] = static_cast<std::uint8_t>(colour);
-    ++version_;
+    Changed(x, y, x, y);
 }
 
 std::uint8_t Raster::GetPixel(int x, int y) const {
@@ -115,7 +137,7 @@ void Raster::Bar(int x1, int y1, int x2, int y2, unsigned colour, const FillPatt
             }
         }
     }
-    ++version_;
+    Changed(x1, y1, x2, y2);
 }
 
 Image Raster::GetImage(int x1, int y1, int x2, int y2) const {
@@ -138,7 +160,7 @@ void Raster::PutImage(int x, int y, const Image& image) {
         const std::uint8_t* src = &image.pixels[static_cast<std::size_t>(row) * image.width];
         std::copy(src + xFrom, src + xTo, &pixels_[static_cast<std::size_t>(y + row) * width_ + x + xFrom]);
     }
-    ++version_;
+    Changed(x + xFrom, y, x + xTo - 1, y + image.height - 1);
 }
 
 void Raster::OutText(int column, int row, const char* text, std::size_t length, unsigned colour,

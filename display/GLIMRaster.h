@@ -27,6 +27,13 @@ extern const FillPattern CLOSE_DOT_FILL;   // dense dots, a quarter of the pixel
 extern const FillPattern SLASH_FILL;       // diagonal hatch /
 extern const FillPattern BKSLASH_FILL;     // the opposite hatch
 
+// A rectangle of pixel positions, both corners included; empty when x2 < x1 or y2 < y1.
+struct PixelRect {
+    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+    bool Empty() const { return x2 < x1 || y2 < y1; }
+    void Add(int ax1, int ay1, int ax2, int ay2);
+};
+
 // A rectangle of pixels taken from the screen, to be put back anywhere.
 struct Image {
     int width = 0;
@@ -87,15 +94,17 @@ public:
                  const GlyphSource& glyphs);
 
     const std::uint8_t* Pixels() const { return pixels_.data(); }
-    // Counts changes, so that a backend presents a picture only when it changed.
-    std::uint64_t Version() const { return version_; }
+    // The part drawn on since the last call (clipped to the raster), so that a window shows
+    // only what changed; the record starts again empty.
+    PixelRect TakeChanged();
 
 private:
     int width_ = 0;
     int height_ = 0;
     unsigned background_ = 0;
     std::vector<std::uint8_t> pixels_;
-    std::uint64_t version_ = 0;
+    PixelRect changed_;
+    void Changed(int x1, int y1, int x2, int y2);
 };
 
 // The window's picture: the one raster every drawing of the display goes to.

@@ -17,8 +17,8 @@ public:
     // Prepares the window to show pixels of the 16-colour palette; FALSE when that fails.
     virtual bool SelectColourMode() = 0;
     virtual void SetTitle(const char* title) = 0;
-    // Shows the raster, scaled to the window.
-    virtual void Present(const Raster& raster) = 0;
+    // Shows the raster, scaled to the window; only `changed` differs from what was shown before.
+    virtual void Present(const Raster& raster, const PixelRect& changed) = 0;
     // Handles the window's pending events without waiting.
     virtual void PumpEvents() = 0;
     // The window's fixed font; null when the backend has none (boxes are drawn instead).

@@ -37,7 +37,7 @@ public:
     bool Open(int, int, const char*) override { return true; }
     bool SelectColourMode() override { return true; }
     void SetTitle(const char*) override {}
-    void Present(const Raster&) override {}
+    void Present(const Raster&, const PixelRect&) override {}
     void PumpEvents() override {}
     const GlyphSource* Glyphs() const override { return nullptr; }
 };
@@ -102,6 +102,27 @@ void BM_RedrawLargest(benchmark::State& state) {
     state.counters["cells"] = gArenaHeight * gArenaWidth;
 }
 BENCHMARK(BM_RedrawLargest)->Name("Redraw/largest")->Unit(benchmark::kMicrosecond);
+
+// Presenting a change in the SDL2 window (skipped without a display): the whole picture, or a
+// square of the given side such as the two cells a slide frame touches.
+void BM_PresentSdl(benchmark::State& state) {
+    InstallSdlWindow();
+    WindowBackend* window = InstalledWindowBackend();
+    if (std::getenv("DISPLAY") == nullptr || !window->Open(726, 544, "GLIM version 2.01") || !window->SelectColourMode()) {
+        state.SkipWithError("no display");
+        return;
+    }
+    Raster raster;
+    raster.SetBackground(2);
+    raster.Resize(726, 544);
+    const int side = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        raster.PutPixel(1, 1, raster.GetPixel(1, 1) ^ 1u);
+        window->Present(raster, PixelRect{0, 0, side - 1, std::min(side, 544) - 1});
+        window->PumpEvents();
+    }
+}
+BENCHMARK(BM_PresentSdl)->Name("Present/sdl")->Arg(726)->Arg(70)->Unit(benchmark::kMicrosecond);
 
 std::vector<double> gSlides;
 void RecordSlide(double seconds) { gSlides.push_back(seconds); }

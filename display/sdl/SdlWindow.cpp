@@ -1,5 +1,5 @@
-// SdlWindow: shows the display's raster in an SDL2 window, scaled with whole pixels (nearest
-// neighbour, no blur, letterboxed when the window's shape differs), and turns the window's events
+// SdlWindow: shows the display's raster in an SDL2 window, scaled with nearest-neighbour pixels
+// (no blur; letterboxed in black when the window's shape differs), and turns the window's events
 // into keys of the keyboard stream. The window's fixed font is DejaVu Sans Mono (fonts-dejavu-core)
 // rendered by SDL2_ttf without antialiasing into 13 x 16 text cells.
 #include "display/sdl/SdlWindow.h"
@@ -90,37 +90,25 @@ public:
         return true;
     }
 
+    // The picture goes straight into the window's own surface, so that a frame of a slide sends
+    // only the few cells it changed to the screen.
     bool SelectColourMode() override {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (renderer_ == nullptr) return false;
-        SDL_RenderSetLogicalSize(renderer_, width_, height_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
-        if (texture_ == nullptr) return false;
-        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-        for (int i = 0; i < NBR_COLOURS; ++i) {
-            palette_[i] = 0xff000000u | (Uint32{gPalette[i].r} << 16) | (Uint32{gPalette[i].g} << 8) | gPalette[i].b;
-        }
-        return true;
+        colourMode_ = PrepareSurface();
+        return colourMode_;
     }
 
     void SetTitle(const char* title) override {
         if (window_ != nullptr) SDL_SetWindowTitle(window_, title);
     }
 
-    void Present(const Raster& raster) override {
-        if (texture_ == nullptr || raster.Width() != width_ || raster.Height() != height_) return;
-        void* target = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-        const Uint8* src = raster.Pixels();
-        for (int y = 0; y < height_; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target) + static_cast<std::ptrdiff_t>(y) * pitch);
-            for (int x = 0; x < width_; ++x) row[x] = palette_[*src++ & 15];
+    void Present(const Raster& raster, const PixelRect& changed) override {
+        if (!colourMode_ || raster.Width() != width_ || raster.Height() != height_) return;
+        raster_ = &raster;
+        if (stale_) {
+            RedrawAll();
+            return;
         }
-        SDL_UnlockTexture(texture_);
-        Redraw();
+        Show(changed);
     }
 
     void PumpEvents() override {
@@ -141,15 +129,17 @@ public:
                     KeyDown(event.key.keysym.sym);
                     break;
                 case SDL_WINDOWEVENT:
-                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        Redraw();
+                    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        event.window.event == SDL_WINDOWEVENT_RESIZED) {
+                        stale_ = true;   // the surface is renewed and the scale changes
                     }
+                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED) stale_ = true;
                     break;
                 default:
                     break;
             }
         }
+        if (stale_ && colourMode_ && raster_ != nullptr) RedrawAll();
     }
 
     const GlyphSource* Glyphs() const override { return hasFont_ ? &glyphs_ : nullptr; }
@@ -176,20 +166,75 @@ private:
         }
     }
 
-    void Redraw() {
-        if (renderer_ == nullptr || texture_ == nullptr) return;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+    // Takes the window's surface as it is now (it changes with the window's size) and works out
+    // where the picture goes: as large as fits, keeping its shape, centred.
+    bool PrepareSurface() {
+        surface_ = SDL_GetWindowSurface(window_);
+        if (surface_ == nullptr || surface_->format->BytesPerPixel != 4) return false;
+        for (int i = 0; i < NBR_COLOURS; ++i) {
+            palette_[i] = SDL_MapRGB(surface_->format, gPalette[i].r, gPalette[i].g, gPalette[i].b);
+        }
+        black_ = SDL_MapRGB(surface_->format, 0, 0, 0);
+        const double scale = std::min(static_cast<double>(surface_->w) / width_, static_cast<double>(surface_->h) / height_);
+        shownW_ = std::max(1, static_cast<int>(width_ * scale));
+        shownH_ = std::max(1, static_cast<int>(height_ * scale));
+        left_ = (surface_->w - shownW_) / 2;
+        top_ = (surface_->h - shownH_) / 2;
+        // For every column and row of the window, the picture's pixel it shows (nearest).
+        srcX_.resize(shownW_);
+        for (int x = 0; x < shownW_; ++x) srcX_[x] = std::min(width_ - 1, static_cast<int>(static_cast<long long>(x) * width_ / shownW_));
+        srcY_.resize(shownH_);
+        for (int y = 0; y < shownH_; ++y) srcY_[y] = std::min(height_ - 1, static_cast<int>(static_cast<long long>(y) * height_ / shownH_));
+        return true;
+    }
+
+    void RedrawAll() {
+        stale_ = false;
+        if (!PrepareSurface()) return;
+        SDL_FillRect(surface_, nullptr, black_);
+        Draw(PixelRect{0, 0, width_ - 1, height_ - 1});
+        SDL_UpdateWindowSurface(window_);
+    }
+
+    // Sends the window pixels that show the changed part of the picture.
+    void Show(const PixelRect& changed) {
+        const SDL_Rect area = Draw(changed);
+        if (area.w > 0 && area.h > 0) SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+    }
+
+    // Writes the window pixels that show `part` of the picture; returns them as a window rectangle.
+    SDL_Rect Draw(const PixelRect& part) {
+        // The window columns whose picture column lies in part.x1..part.x2, likewise rows.
+        const int wx1 = static_cast<int>((static_cast<long long>(part.x1) * shownW_ + width_ - 1) / width_);
+        const int wx2 = static_cast<int>((static_cast<long long>(part.x2 + 1) * shownW_ + width_ - 1) / width_) - 1;
+        const int wy1 = static_cast<int>((static_cast<long long>(part.y1) * shownH_ + height_ - 1) / height_);
+        const int wy2 = static_cast<int>((static_cast<long long>(part.y2 + 1) * shownH_ + height_ - 1) / height_) - 1;
+        const int x1 = std::max(0, wx1), x2 = std::min(shownW_ - 1, wx2);
+        const int y1 = std::max(0, wy1), y2 = std::min(shownH_ - 1, wy2);
+        if (x2 < x1 || y2 < y1) return SDL_Rect{0, 0, 0, 0};
+        if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+        const Uint8* pixels = raster_->Pixels();
+        for (int y = y1; y <= y2; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
+                                                  static_cast<std::ptrdiff_t>(top_ + y) * surface_->pitch) + left_;
+            const Uint8* src = pixels + static_cast<std::ptrdiff_t>(srcY_[y]) * width_;
+            for (int x = x1; x <= x2; ++x) row[x] = palette_[src[srcX_[x]] & 15];
+        }
+        if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+        return SDL_Rect{left_ + x1, top_ + y1, x2 - x1 + 1, y2 - y1 + 1};
     }
 
     int width_ = 0;
     int height_ = 0;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    bool colourMode_ = false;
+    bool stale_ = true;                 // the whole window must be drawn again
+    const Raster* raster_ = nullptr;    // the picture last presented
     Uint32 palette_[NBR_COLOURS] = {};
+    Uint32 black_ = 0;
+    int shownW_ = 0, shownH_ = 0, left_ = 0, top_ = 0;
+    std::vector<int> srcX_, srcY_;
     TtfGlyphs glyphs_;
     bool hasFont_ = false;
 };

@@ -23,7 +23,7 @@ public:
     }
     bool SelectColourMode() override { return true; }
     void SetTitle(const char*) override {}
-    void Present(const Raster&) override { ++presents; }
+    void Present(const Raster&, const PixelRect&) override { ++presents; }
     void PumpEvents() override { ++pumps; }
     const GlyphSource* Glyphs() const override { return nullptr; }
 
