@@ -54,7 +54,11 @@ int CountLines(const std::string& text, const std::string& prefix) {
 
 // Runs `f` in a child process whose standard output goes to a file; gives the exit code and the
 // output (the engine ends the process on failures and quit keys).
-std::string ChildOutputPath() { return ::testing::TempDir() + "glim_engine_child.txt"; }
+// One file per test, so that tests running side by side do not share it.
+std::string ChildOutputPath() {
+    return ::testing::TempDir() + "glim_engine_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+           ".txt";
+}
 
 void RedirectStdout() {
     const int fd = ::open(ChildOutputPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
