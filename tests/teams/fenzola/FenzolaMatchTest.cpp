@@ -16,9 +16,12 @@ using namespace glim;
 
 namespace {
 
-std::string Speel(int wit, int zwart, int arena, bool bewaren) {
+std::string Speel(int wit, int zwart, int arena, bool bewaren, bool chaos = false) {
     fenzola::gBewaarResultaten = bewaren;
-    setenv("GLIM_MODE", "dontShowGUI,realRandom=FALSE,dontPushEnterToFinish", 1);
+    setenv("GLIM_MODE",
+           chaos ? "dontShowGUI,realRandom=FALSE,dontPushEnterToFinish,fullChaos"
+                 : "dontShowGUI,realRandom=FALSE,dontPushEnterToFinish",
+           1);
     SetKeyScript("");
     std::string w = std::to_string(wit), b = std::to_string(zwart), a = std::to_string(arena);
     char prog[] = "glim";
@@ -49,6 +52,17 @@ TEST_P(FenzolaPlain, KeptResultsPlayExactlyAsThePlainSearches) {
         const std::string gewoon = Speel(p.wit, p.zwart, arena, false);
         ASSERT_GT(snel.size(), 1000u);
         ASSERT_EQ(snel, gewoon) << "arena " << arena;
+    }
+}
+
+// In random order our ghost, hunter or explorer can play before our eater ever did: the team
+// then knows no arena yet and its searches read what the table holds, with or without kept results.
+TEST(FenzolaPlainChaos, KeptResultsPlayExactlyAsThePlainSearches) {
+    for (int arena = 0; arena < 4; ++arena) {
+        for (const Partij p : {Partij{5, 7}, Partij{8, 5}, Partij{5, 5}}) {
+            const std::string snel = Speel(p.wit, p.zwart, arena, true, true);
+            ASSERT_EQ(snel, Speel(p.wit, p.zwart, arena, false, true)) << "arena " << arena;
+        }
     }
 }
 
