@@ -70,6 +70,25 @@ TEST(TPOracle, EaterStepCountsMatchTheBoundedDepthFirstSearch) {
     }
 }
 
+TEST(TPOracle, EaterCountsAndHomeChoiceMatchTheLiteralOnes) {
+    for (int seed = 0; seed < 36; ++seed) {
+        std::mt19937 rng(seed);
+        const std::string where = Generate(rng, seed);
+        // More ghosts near our corners than a random memory holds, so that both rules decide.
+        for (int i = 0; i < seed % 5; ++i) Remember(GHOST, OppositeCamp(tp::OurCamp), RandomCell(rng), 1);
+        tp::eater::BeginEaterCall();
+        std::uniform_int_distribution<CARDINAL> radius(0, 7);
+        for (int i = 0; i < 30; ++i) {
+            const PosRc p = RandomCell(rng);
+            const CARDINAL r = radius(rng);
+            for (ObjectEn what : {APPLE, GHOST, EXPLORER})
+                for (CampEn camp : {WHITE, BLACK})
+                    ASSERT_EQ(tp::eater::IsInStraal(p, r, what, camp), lit::IsInStraal(p, r, what, camp)) << where;
+            ASSERT_EQ(tp::eater::BesteHomeCel(p, GHOST), lit::BesteHomeCel(p, GHOST)) << where;
+        }
+    }
+}
+
 TEST(TPOracle, EaterRouteSearchMatchesTheLiteralEnumeration) {
     int compared = 0;
     for (int seed = 0; seed < 60; ++seed) {

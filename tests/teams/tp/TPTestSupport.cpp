@@ -269,6 +269,12 @@ struct LiteralEater {
 
 }  // namespace
 
+CARDINAL IsInStraal(PosRc middelpunt, CARDINAL straal, ObjectEn wat, CampEn kamp) {
+    return LiteralEater().IsInStraal(middelpunt, straal, wat, kamp);
+}
+
+PosRc BesteHomeCel(PosRc plaats, ObjectEn vijand) { return LiteralEater().BesteHomeCel(plaats, vijand); }
+
 RouteRc BesteWeg(PosRc Startpos, PosRc Goalpos, int Doel, CARDINAL N, const PropRc& eign, const WegArType& hulpAr,
                  bool naardoel) {
     LiteralEater e;

@@ -45,6 +45,10 @@ void RememberStepCounts(bool on);
 
 // The eater's bounded depth-first step count.
 CARDINAL MinAantalStappen(PosRc beginpos, PosRc eindpos);
+// The eater's counts of remembered objects within a number of steps, and its choice of home
+// corner, with the module state of a call of our eater.
+CARDINAL IsInStraal(PosRc middelpunt, CARDINAL straal, ObjectEn wat, CampEn kamp);
+PosRc BesteHomeCel(PosRc plaats, ObjectEn vijand);
 // The eater's route search, with the module state of a call of our eater.
 tp::eater::RouteRc BesteWeg(PosRc Startpos, PosRc Goalpos, int Doel, CARDINAL N, const PropRc& eign,
                             const tp::eater::WegArType& hulpAr, bool naardoel);
