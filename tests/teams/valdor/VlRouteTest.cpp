@@ -124,7 +124,7 @@ TEST_P(VlRouteGenerated, FastSearchEqualsLiteralEnumeration) {
         std::uniform_int_distribution<CARDINAL> rx(1, c.arena.height), ry(1, c.arena.width);
         std::uniform_int_distribution<int> near(-4, 4);
         for (int pair = 0; pair < c.pairs; ++pair) {
-            const PosRc from{rx(rng), ry(rng)};
+            PosRc from{rx(rng), ry(rng)};
             PosRc to{rx(rng), ry(rng)};
             if (pair % 2 == 0) {   // goals near the start, where leftovers matter
                 const long tx = static_cast<long>(from.x) + near(rng);
@@ -133,6 +133,10 @@ TEST_P(VlRouteGenerated, FastSearchEqualsLiteralEnumeration) {
                     ty <= static_cast<long>(c.arena.width)) {
                     to = PosRc{static_cast<CARDINAL>(tx), static_cast<CARDINAL>(ty)};
                 }
+            }
+            if (pair % 10 == 9) {   // a cell of the box beyond a smaller arena (an end cell can be)
+                std::uniform_int_distribution<CARDINAL> bx(1, MAX_ARENA_HEIGHT), by(1, MAX_ARENA_WIDTH);
+                (pair % 20 == 9 ? to : from) = PosRc{bx(rng), by(rng)};
             }
             const ObjectEn kind = kindsOfPl[pair % 4];
             const auto lit = literal::LiteralKortsteWeg(from, to, kind);
