@@ -151,8 +151,9 @@ bool gInitDone = false;
 
 void RestoreAtExit() { RestoreKeyboard(); }
 
-// Ctrl-C, SIGTERM, a hang-up: the terminal is put back, then the signal's usual action (the
-// handler was installed with SA_RESETHAND) ends the process with the usual status.
+// Ctrl-C, SIGTERM, a hang-up, a reader of the output that went away (glim | head): the terminal
+// is put back, then the signal's usual action (the handler was installed with SA_RESETHAND) ends
+// the process with the usual status.
 void RestoreAndDie(int sig) {
     RestoreKeyboard();
     ::raise(sig);
@@ -186,7 +187,7 @@ void InstallRestoreHandlers() {
     sa.sa_handler = RestoreAndDie;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
         struct sigaction old {};
         // A signal the caller chose to ignore (nohup) stays ignored.
         if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;

@@ -43,8 +43,9 @@ constexpr const char* PROMPT = "Any key to continue or (q)uit";
 
 // Runs glim on a fresh pseudo-terminal with GLIM_MODE `mode`. When the program first waits at the
 // end of a turn, `atPrompt` acts on it (keys written to the terminal, or a signal).
+// With `outputGone` standard output is a pipe whose reader has already gone.
 template <typename Action>
-TerminalRun RunOnTerminal(const char* mode, Action atPrompt) {
+TerminalRun RunOnTerminal(const char* mode, Action atPrompt, bool outputGone = false) {
     TerminalRun run;
     const std::string glim = GlimPath();
     if (::access(glim.c_str(), X_OK) != 0) {
@@ -64,6 +65,13 @@ TerminalRun RunOnTerminal(const char* mode, Action atPrompt) {
         ::dup2(slave, 0);
         ::dup2(slave, 1);
         ::dup2(slave, 2);
+        if (outputGone) {
+            int out[2];
+            if (::pipe(out) != 0) ::_exit(126);
+            ::close(out[0]);
+            ::dup2(out[1], 1);
+            ::close(out[1]);
+        }
         ::close(master);
         ::close(slave);
         ::setenv("GLIM_MODE", mode, 1);
@@ -143,6 +151,14 @@ TEST(Terminal, RestoredAfterCtrlC) {
     ExpectRawDuringMatch(run);
     ASSERT_TRUE(WIFSIGNALED(run.status)) << run.output;
     EXPECT_EQ(WTERMSIG(run.status), SIGINT);
+    EXPECT_TRUE(SameSettings(run.before, run.after));
+}
+
+TEST(Terminal, RestoredWhenTheOutputsReaderIsGone) {
+    // As in `glim | head -1` once head has ended: writing the report raises SIGPIPE.
+    const TerminalRun run = RunOnTerminal(HEADLESS, [](int, pid_t) {}, true);
+    ASSERT_TRUE(WIFSIGNALED(run.status)) << run.output;
+    EXPECT_EQ(WTERMSIG(run.status), SIGPIPE);
     EXPECT_TRUE(SameSettings(run.before, run.after));
 }
 
