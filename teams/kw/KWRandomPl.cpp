@@ -28,7 +28,8 @@ void Comment(CampEn ourCamp) {
 }
 
 // Plans step `moveCtr` (counted from 1) from the working copy's cell and, recursively, the steps
-// after it. A step never goes into a wall, never into the other camp's home and, after the first
+// after it. The behaviour procedure's working copy is passed along by reference, so every step
+// is planned from the cell the previous one reaches. A step never goes into a wall, never into the other camp's home and, after the first
 // step, never straight back. After 19 refused draws the list simply ends before this step.
 MoveRc* NewRandomMove(PropRc& work, CARDINAL moveCtr, DirEn prevDir) {
     DirEn dir = UP;
