@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "teams/tp/TPSimples.h"
+#include "tests/fixtures/ArenaFixture.h"
 #include "teams/tp/TPSimplesExplorer.h"
 #include "teams/tp/TPSimplesGhost.h"
 #include "tests/teams/tp/TPTestSupport.h"
@@ -87,6 +88,22 @@ TEST(TPOracle, EaterCountsAndHomeChoiceMatchTheLiteralOnes) {
             ASSERT_EQ(tp::eater::BesteHomeCel(p, GHOST), lit::BesteHomeCel(p, GHOST)) << where;
         }
     }
+    // Every rule down to the last tie: an open arena of odd width, where the middle column is as
+    // far from both corners, with and without ghosts near them.
+    for (CampEn camp : {WHITE, BLACK})
+        for (int ghosts = 0; ghosts < 4; ++ghosts) {
+            StartArena(test::OpenArena(8, 9), camp);
+            const CARDINAL home = camp == WHITE ? 1 : 8;
+            for (int g = 0; g < ghosts; ++g) Remember(GHOST, OppositeCamp(camp), {home == 1 ? 2u : 7u, g % 2 ? 8u : 2u}, 1);
+            tp::eater::BeginEaterCall();
+            for (CARDINAL x = 1; x <= 8; ++x)
+                for (CARDINAL y = 1; y <= 9; ++y)
+                    ASSERT_EQ(tp::eater::BesteHomeCel({x, y}, GHOST), lit::BesteHomeCel({x, y}, GHOST))
+                        << "camp " << camp << " ghosts " << ghosts << " cell " << x << "," << y;
+        }
+    StartArena(test::OpenArena(8, 9));
+    tp::eater::BeginEaterCall();
+    EXPECT_EQ(tp::eater::BesteHomeCel({5, 5}, GHOST), (PosRc{1, 1})) << "the left corner on equal steps";
 }
 
 TEST(TPOracle, EaterRouteSearchMatchesTheLiteralEnumeration) {
