@@ -76,6 +76,25 @@ TEST(KWMoveInDir, PointsOfATargetOffBothAxesAndTheHomesPull) {
     EXPECT_EQ(gDirPoints[UP], 0.0f);
 }
 
+// An apple reached at the second step is struck from the view: at the fourth step nothing pulls
+// the eater back to it (4 moves: an apple one cell away would be worth 40 points).
+TEST(KWMoveInDir, ACaughtAppleNoLongerAttracts) {
+    LoadArena(OpenArena(10, 20));
+    int checked = 0;
+    for (CARDINAL seed = 0; seed < 100; ++seed) {
+        SetSeed(seed);
+        const std::string moves = Letters(KWEaterMoveInDir(Pl(WHITE, EATER, {5, 5}, 4), MakeView({{APPLE, WHITE, {5, 7}}})));
+        ASSERT_EQ(moves.size(), 4u);
+        if (moves.substr(0, 2) != "RR") continue;   // a random bonus led it elsewhere
+        ++checked;
+        for (int d = UP; d <= LEFT; ++d) {
+            const float p = gDirPoints[d];
+            EXPECT_TRUE(p == 0.0f || p == -50.0f || p == 100.0f || p == 50.0f) << seed << " " << d << " " << p;
+        }
+    }
+    EXPECT_GT(checked, 50);
+}
+
 TEST(KWMoveInDir, WholeTurnStaysOnTheBoardAndNeverReversesWithoutCause) {
     LoadArena(OpenArena(10, 20));
     int reversals = 0;

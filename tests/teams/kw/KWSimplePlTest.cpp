@@ -79,6 +79,21 @@ TEST(KWSimplePl, EqualApplesGoToTheFirstSeen) {
               "LL");
 }
 
+// On the target cell of a go-to the player heads LEFT; with LEFT walled off it wanders.
+TEST(KWSimplePl, OnTheTargetCellLeftOrWander) {
+    LoadArena(OpenArena(10, 20));
+    KWInitSimples(WHITE, MakeString("them"));
+    EXPECT_EQ(Letters(KWSimpleHunter(Pl(WHITE, HUNTER, {5, 10}, 1), MakeView({{GHOST, BLACK, {5, 10}}}))), "L");
+    SetWall(5, 10, LEFT);
+    SetSeed(40);
+    gPrevDir_Hunter = UP;
+    const std::string wander = Letters(KWSimpleHunter(Pl(WHITE, HUNTER, {5, 10}, 1), nullptr));
+    SetSeed(40);
+    gPrevDir_Hunter = UP;
+    EXPECT_EQ(Letters(KWSimpleHunter(Pl(WHITE, HUNTER, {5, 10}, 1), MakeView({{GHOST, BLACK, {5, 10}}}))), wander);
+    EXPECT_NE(wander, "L");
+}
+
 TEST(KWSimplePl, EaterWithApplesGoesHome) {
     LoadArena(OpenArena(10, 20));
     KWInitSimples(WHITE, MakeString("them"));
