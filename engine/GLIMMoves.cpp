@@ -54,13 +54,24 @@ CARDINAL CountDistinctLinks(const MoveRc* first) {
 
 bool IsDir(DirEn dir) { return dir <= LEFT; }
 
+void ReleaseView(ViewRc* view) {
+    while (view != nullptr) {
+        ViewRc* next = view->next;
+        delete view;
+        view = next;
+    }
+}
+
 }  // namespace
 
 MoveRc* CallPlBehaviour(BehaviourProc plBehaviourProc, PropRc prop, ViewRc* view, const TeamNamesAr& teamNames) {
     try {
-        if (gMode.playInteractively[prop.camp][prop.plType]) return nullptr;
-        // A player without a procedure cannot occur in a checked arena; it would stand still.
-        if (plBehaviourProc == nullptr) return nullptr;
+        // A player steered by hand (or without a procedure, which a checked arena never has)
+        // gets no call: its view has no receiver and is released here.
+        if (gMode.playInteractively[prop.camp][prop.plType] || plBehaviourProc == nullptr) {
+            ReleaseView(view);
+            return nullptr;
+        }
         MoveRc* moves;
         {
             TeamCodeScope scope(TeamCodeEn::BEHAVIOUR, prop.camp, &teamNames);

@@ -216,6 +216,8 @@ bool TakeBonus(PlRc* pl, PosRc pos) {
     return false;
 }
 
+// The details line is printed when the mine is newly noted: stepping on the same mine twice in a
+// turn notes it, and says so, once.
 void CheckForMines(PlRc* pl_now, PosRc pos) {
     if (CellAt(pos).el != MINE) return;
     for (const ViewRc* v = pl_now->view; v != nullptr; v = v->next) {

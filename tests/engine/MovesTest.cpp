@@ -204,7 +204,8 @@ TEST(Moves, ManualPlayWithArrowKeys) {
     PlRc* eater = FindPl(WHITE, EATER);
     gMode.playInteractively[WHITE][EATER] = true;
     gPlNow = eater;
-    EXPECT_EQ(CallPlBehaviour(eater->behaviourProc, eater->prop, nullptr, kNames), nullptr);
+    ViewRc* view = new ViewRc{APPLE, WHITE, 0, {2, 2}, nullptr};  // released by the engine
+    EXPECT_EQ(CallPlBehaviour(eater->behaviourProc, eater->prop, view, kNames), nullptr);
     EXPECT_TRUE(glim::test::Seen(WHITE, EATER).empty());  // the procedure is not called
 
     // right, a non-arrow key, down, then Enter ends the turn; keys left over are discarded.
