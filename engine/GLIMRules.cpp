@@ -12,6 +12,14 @@ PlKindAr<RangeAr<PlElInteractionProc, NO_EL, MINE>> gCollisionElPls{};
 
 namespace {
 
+// The tables are filled when the program starts as well, so that a program that plays a match
+// without calling InitEngine first still has them; InitEngine fills them again.
+const bool gTablesFilledAtStart = (FillInteractionTables(), true);
+
+}  // namespace
+
+namespace {
+
 void AppendToPath(PlRc* pl, PosRc pos) {
     pl->currentPos = (pl->currentPos + 1) % PATH_LEN;
     pl->path[pl->currentPos] = pos;
