@@ -32,7 +32,9 @@ void SetTeamCodeLink(CARDINAL ctr);
 // The message of the failure being handled (inside a catch block).
 const char* CurrentFailureMessage();
 
-// Reports. Each ends with the line that names the run-time's message.
+// Reports. Each ends with the line that names the run-time's message: "Run-time error: " and the
+// exception's what() text, or for a crash a description of the signal ("segmentation fault
+// (SIGSEGV): ...").
 void ReportBehaviourFailure(const TeamNamesAr& teamNames, const char* message);
 void ReportMoveLLFailure(bool whileReleasing, CARDINAL ctr, const char* message);
 void ReportTeamProcFailure(bool isInit, const StringAr& teamName, const char* message);

@@ -162,6 +162,21 @@ TEST(Game, PushEnterToContinueIsSwitchedOffByE) {
     EXPECT_EQ(CountLines(out, "TURN "), 30);
 }
 
+TEST(Game, PlayerByPlayerWithoutKeyboard) {
+    TeamsAr teams = ScriptedTeams();
+    GameModeRc mode = HeadlessMode();
+    mode.showPlByPl = true;
+    mode.showDetails = true;
+    mode.pushEnterToContinue = true;  // not asked for while showPlByPl is set
+    const std::string out = Captured([&] { PlayHeadless(teams, mode); });
+    // Each player's turn waits for a key (end of input answers at once) and is announced.
+    const int turns = CountLines(out, "<<<<< ");
+    EXPECT_GE(turns, 8 * 30);
+    EXPECT_EQ(CountLines(out, "Any key to continue or (q)uit"), turns);
+    EXPECT_EQ(CountLines(out, "<<<<< White Eater  at "), 30);
+    EXPECT_EQ(CountLines(out, "TURN "), 30);
+}
+
 TEST(Keys, CheckKeyTable) {
     InitEngine();
     gMode = HeadlessMode();
