@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "display/GLIMWindow.h"
@@ -77,6 +78,14 @@ class SdlBackend : public WindowBackend {
 public:
     bool Open(int width, int height, const char* title) override {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        // Without a display SDL falls back to drivers that show nothing; that is no window
+        // (unless SDL_VIDEODRIVER asks for one of them on purpose).
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (std::getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
+            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+            SDL_Quit();
+            return false;
+        }
         width_ = width;
         height_ = height;
         const int scale = StartScale(width, height);

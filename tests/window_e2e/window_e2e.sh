@@ -17,6 +17,14 @@ done
 
 fail() { echo "FAILED: $*"; exit 1; }
 
+# Without a display no window opens: the engine says so and the match is played on the console.
+env -u DISPLAY -u WAYLAND_DISPLAY "$glim" 1 7 0 </dev/null >"$out/no_display.txt" 2>&1
+status=$?
+[ "$status" = 0 ] || fail "without a display glim ended with status $status"
+grep -q "^Could not open a graphical display for the game :-($" "$out/no_display.txt" ||
+  fail "without a display the engine's lines are missing"
+grep -q "^Time : " "$out/no_display.txt" || fail "without a display the match did not end normally"
+
 # A display number nobody uses.
 n=87
 while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
