@@ -1,0 +1,215 @@
+// glim-tournament: many matches between the built teams, headless, in parallel and reproducibly,
+// with standings, a score matrix, Elo estimates, per-match records and replays.
+//
+// Every match runs in a child process forked from a parent that never plays, so each team starts
+// exactly as it does at the start of a `glim` run. The child plays the match through the
+// interface's PlayGLIM with the console sent to a private memory file, and hands the scores back
+// through a pipe. A child that fails (status 3 or 4, a fatal signal) or outlives the time limit is
+// recorded as such; a small shared memory region tells the parent which team's code was running.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "interface/GLIMInterface.h"
+
+namespace glim::tournament {
+
+constexpr const char* PROGRAM = "glim-tournament";
+
+// ---------------------------------------------------------------------------------------------
+// Teams and arenas.
+
+struct TeamEntry {
+    std::string code;                  // "RV"; chosen on the command line by code or by name
+    std::string name;                  // the team's display name
+    int builtIn = -1;                  // its code in the registry, or -1 for a team of its own
+    void (*init)(TeamRc&) = nullptr;   // fills the record of a team outside the registry
+};
+
+// The teams of the registry that are built into this program, in the order of their codes.
+std::vector<TeamEntry> BuiltTeams();
+
+struct ArenaEntry {
+    std::string id;                    // "0".."3" for a built-in arena, the file's path otherwise
+    GameConfRc conf{};
+    bool fromFile = false;
+};
+
+// The four built-in arenas of the front end.
+std::vector<ArenaEntry> BuiltInArenas();
+
+// Reads a drawing from a text file: its height and width follow from the drawing. On a fault
+// (unreadable, not text, ragged, too large) returns FALSE with one line in `error`.
+bool LoadArenaFile(const std::string& path, bool plElFromInput, ArenaEntry& arena, std::string& error);
+
+// Runs the drawing checks of the game on `arena` (in a child process, as a match would) for a
+// white and a black team with the given records. Returns TRUE when the drawing is sound; otherwise
+// `messages` holds the checks' console lines, exactly as the game prints them.
+bool CheckArena(const ArenaEntry& arena, const TeamRc& white, const TeamRc& black, std::string& messages);
+
+// ---------------------------------------------------------------------------------------------
+// Seeds and the schedule.
+
+// The games a seed can tell apart: the game's generator has 1013 states.
+constexpr CARDINAL SEED_STATES = 1013;
+
+// Seed number i of an arena: seed 0 is the arena's game number, the others are further states of
+// the generator, each different from the game number's and from each other (i < SEED_STATES).
+CARDINAL DeriveSeed(CARDINAL gameNbr, CARDINAL i);
+
+struct MatchSpec {
+    int index = 0;        // place in the whole tournament, from 0
+    int white = 0;        // indexes into the tournament's teams
+    int black = 0;
+    int arena = 0;        // index into the tournament's arenas
+    CARDINAL seed = 0;
+    int repetition = 0;
+};
+
+struct ScheduleRc {
+    std::vector<int> teams;               // indexes into the team list
+    std::vector<int> arenas;              // indexes into the arena list
+    std::vector<ArenaEntry> arenaList;
+    int nbrSeeds = 1;
+    std::vector<CARDINAL> seedList;       // when given, the seeds of every arena
+    bool bothColours = true;
+    bool selfPlay = true;
+    int repeat = 1;
+};
+
+std::vector<MatchSpec> BuildSchedule(const ScheduleRc& schedule);
+
+// Slice k (1..n) of n: every n-th match from the k-th on.
+std::vector<MatchSpec> Shard(const std::vector<MatchSpec>& all, int k, int n);
+
+// ---------------------------------------------------------------------------------------------
+// Records.
+
+struct SideRc {
+    std::string code;
+    std::string name;
+    CARDINAL score = 0;
+    CARDINAL apples = 0;
+    CARDINAL bonuses = 0;
+    CARDINAL kills = 0;
+    CARDINAL mines = 0;
+    CARDINAL calls = 0;          // behaviour calls made
+    double medianUs = 0;         // median behaviour call, microseconds of processor time
+    double slowestUs = 0;
+};
+
+struct MatchRecord {
+    int index = 0;
+    std::string arena;
+    CARDINAL seed = 0;
+    int repetition = 0;
+    bool realRandom = false;
+    SideRc side[2];              // WHITE, BLACK
+    // "normal", "team-failure", "timeout", "crash", "engine-failure", "quit" or "error".
+    std::string outcome = "normal";
+    std::string faultCamp;       // "white" or "black" when a team's code failed or ran too long
+    std::string message;         // the failure's message
+    std::string winner;          // "white", "black", "draw", or "" when the match gave no result
+    double seconds = 0;
+    std::string replay;          // the command that replays the match
+};
+
+// The command that replays a match (empty for a team outside the registry).
+std::string ReplayCommand(const MatchRecord& r, bool letters, bool builtInTeams);
+
+// ---------------------------------------------------------------------------------------------
+// Playing.
+
+struct RunConfRc {
+    std::vector<TeamEntry> teams;
+    std::vector<ArenaEntry> arenas;
+    bool letters = false;        // arena files place players and elements
+    bool realRandom = false;
+    int jobs = 1;
+    double timeLimit = 30.0;     // seconds per match
+    bool progress = false;       // a live progress line on standard error
+};
+
+// Plays the matches, at most `jobs` at a time, and returns their records in schedule order.
+std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<MatchSpec>& matches);
+
+// ---------------------------------------------------------------------------------------------
+// Results.
+
+struct StandingRc {
+    std::string code;
+    std::string name;
+    int played = 0, won = 0, drawn = 0, lost = 0, forfeits = 0;
+    long pointsFor = 0, pointsAgainst = 0;
+    long apples = 0, bonuses = 0, kills = 0, mines = 0;
+    double score = 0;            // won + drawn / 2
+    double elo = 0;
+    double eloMargin = 0;        // 95% margin
+};
+
+struct ResultsRc {
+    std::vector<StandingRc> table;          // in ranking order
+    // matrix[i][j]: the score percentage of table[i] against table[j] (-1: never met); the
+    // diagonal holds nothing (a team against itself does not count).
+    std::vector<std::vector<double>> matrix;
+    std::vector<std::vector<int>> games;
+    int matches = 0, selfMatches = 0, failures = 0;
+};
+
+ResultsRc ComputeResults(std::vector<MatchRecord> records);
+
+// Elo ratings (mean 0) and their 95% margins of the teams 0..n-1 from game results.
+struct GameResult {
+    int a, b;
+    double scoreA;   // 1 win, 0.5 draw, 0 loss
+};
+void EstimateElo(int n, const std::vector<GameResult>& games, std::vector<double>& elo, std::vector<double>& margin);
+
+std::string FormatResults(const ResultsRc& results);
+std::string RecordsToCsv(const std::vector<MatchRecord>& records);
+std::string RecordsToJson(const std::vector<MatchRecord>& records);
+// Reads records written by RecordsToJson. On a fault returns FALSE with one line in `error`.
+bool RecordsFromJson(const std::string& text, std::vector<MatchRecord>& records, std::string& error);
+std::string ResultsToSvg(const ResultsRc& results);
+
+// ---------------------------------------------------------------------------------------------
+// The program.
+
+struct OptionsRc {
+    enum class CommandEn { RUN, REPLAY, MERGE } command = CommandEn::RUN;
+    std::vector<std::string> teams;        // codes or names; empty: every team
+    std::vector<int> arenas;               // built-in arenas; empty: all four unless files are given
+    std::vector<std::string> arenaFiles;
+    bool letters = false;
+    int seeds = 1;
+    std::vector<CARDINAL> seedList;
+    bool oneColour = false;
+    bool noSelf = false;
+    int repeat = 1;
+    bool realRandom = false;
+    int jobs = 1;
+    double timeLimit = 30.0;
+    std::string csv, json, svg;
+    int shardK = 1, shardN = 1;
+    bool progress = true;
+    // replay
+    std::string white, black, arena;
+    std::optional<CARDINAL> seed;
+    bool headless = false;
+    // merge
+    std::vector<std::string> mergeFiles;
+};
+
+// Reads the command line. Returns -1 when the program should go on, otherwise the status to end
+// with (0 after --help, 2 after a fault), with the text to print in `message`.
+int ParseCommandLine(int argc, const char* const* argv, OptionsRc& options, std::string& message);
+
+// Runs glim-tournament with its command line; `teams` replaces the registry (tests bring teams of
+// their own). Returns the process status: 0 done, 1 a file could not be written, 2 bad command line
+// or arena file.
+int Main(int argc, const char* const* argv, std::optional<std::vector<TeamEntry>> teams = std::nullopt);
+
+}  // namespace glim::tournament

@@ -1,0 +1,616 @@
+// Playing the matches of a tournament: the schedule, the forked children, the time limit and the
+// bookkeeping of which team's code was running when a child failed.
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "engine/GLIMEngine.h"
+#include "frontend/GLIM.h"
+#include "support/Console.h"
+#include "support/Keyboard.h"
+#include "support/StandardLib.h"
+#include "tools/Tournament.h"
+#include "tools/TournamentInternal.h"
+
+namespace glim::tournament {
+
+namespace {
+
+constexpr const char* TEAM_CODES[NBR_TEAMS] = {"KWR", "KWS", "KWM", "RV", "TP", "FZ", "NQ", "VL", "DH"};
+
+// ---------------------------------------------------------------------------------------------
+// What a child tells its parent through shared memory while it plays: the team code running now.
+// The parent reads it when the child fails or is killed for running too long.
+
+struct SlotRc {
+    std::atomic<int> inTeamCode;   // 1 while a behaviour, start or end procedure runs
+    std::atomic<int> camp;         // camp of the team code entered last (-1: none yet)
+    std::atomic<int> kind;         // player kind of the behaviour entered last (0: start or end)
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// What a child hands back through its pipe after a normal end.
+struct ChildResultRc {
+    CARDINAL points[2];
+    CARDINAL scored[2][8];
+    CARDINAL calls[2];
+    double medianUs[2];
+    double slowestUs[2];
+    double seconds;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The child's side: trampolines around the teams' procedures. The engine calls the trampoline,
+// which marks the team code as running, times it and forwards the call.
+
+SlotRc* gSlot = nullptr;
+CampAr<PlKindAr<BehaviourProc>> gOriginal{};
+CampAr<InitTeamProc> gOriginalInit{};
+CampAr<EndTeamProc> gOriginalEnd{};
+std::vector<double> gCallUs[2];
+
+double ThreadMicros() {
+    // Processor time of the thread, as the benchmarks measure it: a busy machine does not make a
+    // team look slow.
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+void EnterTeamCode(int camp, int kind) {
+    gSlot->camp.store(camp);
+    gSlot->kind.store(kind);
+    gSlot->inTeamCode.store(1);
+}
+
+// A failing procedure never returns here (the engine's trap ends the process), so the mark stays
+// on the team that failed.
+void LeaveTeamCode() { gSlot->inTeamCode.store(0); }
+
+MoveRc* TimedBehaviour(PropRc prop, ViewRc* view) {
+    EnterTeamCode(prop.camp, prop.plType);
+    const double start = ThreadMicros();
+    MoveRc* moves = gOriginal[prop.camp][prop.plType](prop, view);
+    gCallUs[prop.camp].push_back(ThreadMicros() - start);
+    LeaveTeamCode();
+    return moves;
+}
+
+template <int Camp>
+void TimedInit(CampEn myCamp, StringAr opponent) {
+    EnterTeamCode(Camp, 0);
+    gOriginalInit[Camp](myCamp, opponent);
+    LeaveTeamCode();
+}
+
+template <int Camp>
+void TimedEnd(bool weWin) {
+    EnterTeamCode(Camp, 0);
+    gOriginalEnd[Camp](weWin);
+    LeaveTeamCode();
+}
+
+void Wrap(TeamRc& team, CampEn camp) {
+    for (int kind = EATER; kind <= EXPLORER; ++kind) {
+        gOriginal[camp][kind] = team.players[kind];
+        if (team.players[kind] != nullptr) team.players[kind] = &TimedBehaviour;
+    }
+    gOriginalInit[camp] = team.initTeam;
+    gOriginalEnd[camp] = team.endTeam;
+    if (team.initTeam != nullptr) team.initTeam = camp == WHITE ? &TimedInit<WHITE> : &TimedInit<BLACK>;
+    if (team.endTeam != nullptr) team.endTeam = camp == WHITE ? &TimedEnd<WHITE> : &TimedEnd<BLACK>;
+}
+
+void MedianAndSlowest(std::vector<double>& calls, double& median, double& slowest) {
+    median = slowest = 0;
+    if (calls.empty()) return;
+    std::sort(calls.begin(), calls.end());
+    const std::size_t n = calls.size();
+    median = n % 2 == 1 ? calls[n / 2] : (calls[n / 2 - 1] + calls[n / 2]) / 2.0;
+    slowest = calls.back();
+}
+
+bool WriteAll(int fd, const void* data, std::size_t len) {
+    const char* p = static_cast<const char*>(data);
+    while (len > 0) {
+        const ssize_t n = ::write(fd, p, len);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        len -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string ReadAllFrom(int fd) {
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+// The module state of a fresh `glim` run, as RunGLIM sets it up before its match. Standard input
+// is /dev/null, so the keyboard module finds no terminal and every wait for a key ends at once.
+std::array<std::optional<TeamRc>, NBR_TEAMS> FreshProgramState() {
+    InitStandardLib();
+    InitKeyboard();
+    InitEngine();
+    return InitTeams();
+}
+
+TeamRc MakeTeam(const TeamEntry& entry, const std::array<std::optional<TeamRc>, NBR_TEAMS>& registry) {
+    TeamRc team{};
+    if (entry.builtIn >= 0 && registry[static_cast<std::size_t>(entry.builtIn)]) return *registry[static_cast<std::size_t>(entry.builtIn)];
+    if (entry.init != nullptr) entry.init(team);
+    return team;
+}
+
+[[noreturn]] void PlayInChild(const RunConfRc& conf, const MatchSpec& m, SlotRc* slot, int resultFd, int consoleFd) {
+    const int devNull = ::open("/dev/null", O_RDONLY);
+    if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
+    ::dup2(consoleFd, STDOUT_FILENO);
+    gSlot = slot;
+    slot->inTeamCode.store(0);
+    slot->camp.store(-1);
+    slot->kind.store(0);
+
+    const auto registry = FreshProgramState();
+    TeamRc white = MakeTeam(conf.teams[static_cast<std::size_t>(m.white)], registry);
+    TeamRc black = MakeTeam(conf.teams[static_cast<std::size_t>(m.black)], registry);
+    Wrap(white, WHITE);
+    Wrap(black, BLACK);
+
+    GameConfRc game = conf.arenas[static_cast<std::size_t>(m.arena)].conf;
+    game.gameNbr = m.seed;
+    const auto start = std::chrono::steady_clock::now();
+    PlayGLIM(game, HeadlessMode(conf.realRandom), white, black);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    FlushConsole();
+
+    ChildResultRc result{};
+    for (int camp = WHITE; camp <= BLACK; ++camp) {
+        result.points[camp] = gPoints[camp];
+        for (int o = NO_EL; o <= EXPLORER; ++o) result.scored[camp][o] = gStatistics.pointsScored[camp][o];
+        result.calls[camp] = static_cast<CARDINAL>(gCallUs[camp].size());
+        MedianAndSlowest(gCallUs[camp], result.medianUs[camp], result.slowestUs[camp]);
+    }
+    result.seconds = seconds;
+    // A drawing that the checks refused plays nothing: no result is sent, and the parent records
+    // the match as an error with the checks' messages.
+    if (slot->camp.load() >= 0) WriteAll(resultFd, &result, sizeof result);
+    _exit(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The parent's side.
+
+struct RunningRc {
+    pid_t pid = -1;
+    int resultFd = -1;
+    int consoleFd = -1;
+    std::size_t match = 0;
+    int slot = 0;
+    std::chrono::steady_clock::time_point start;
+    std::string received;
+    bool timedOut = false;
+};
+
+std::string CampWord(int camp) { return camp == WHITE ? "white" : camp == BLACK ? "black" : ""; }
+
+std::string ConsoleText(int fd) {
+    ::lseek(fd, 0, SEEK_SET);
+    return ReadAllFrom(fd);
+}
+
+// The run-time's message of the failure report, or the checks' verdict when the drawing was
+// refused.
+std::string FailureMessage(const std::string& console) {
+    const std::string tag = "Run-time error: ";
+    const std::size_t at = console.rfind(tag);
+    if (at != std::string::npos) {
+        const std::size_t end = console.find('\n', at);
+        return console.substr(at + tag.size(), end == std::string::npos ? std::string::npos : end - at - tag.size());
+    }
+    if (console.find("Error in input: PlayGLIM stopped") != std::string::npos) return "the arena drawing was refused";
+    return "";
+}
+
+std::string SignalName(int sig) {
+    const char* name = ::strsignal(sig);
+    return std::string(name != nullptr ? name : "signal") + " (signal " + std::to_string(sig) + ")";
+}
+
+void FinishRecord(MatchRecord& r, const RunningRc& run, int status, const SlotRc& slot, double elapsed) {
+    const int camp = slot.camp.load();
+    const bool inTeam = slot.inTeamCode.load() != 0;
+    r.seconds = elapsed;
+    if (run.timedOut) {
+        r.outcome = "timeout";
+        if (inTeam) r.faultCamp = CampWord(camp);
+        r.message = inTeam ? "time limit reached in the team's code" : "time limit reached outside the teams' code";
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.received.size() == sizeof(ChildResultRc)) {
+        ChildResultRc result{};
+        std::memcpy(&result, run.received.data(), sizeof result);
+        for (int c = WHITE; c <= BLACK; ++c) {
+            SideRc& s = r.side[c];
+            s.score = result.points[c];
+            s.apples = result.scored[c][APPLE];
+            s.bonuses = result.scored[c][BONUS];
+            s.kills = result.scored[c][EATER] + result.scored[c][GHOST] + result.scored[c][EXPLORER];
+            s.mines = result.scored[c][MINE];
+            s.calls = result.calls[c];
+            s.medianUs = result.medianUs[c];
+            s.slowestUs = result.slowestUs[c];
+        }
+        r.seconds = result.seconds;
+        r.outcome = "normal";
+        r.winner = result.points[WHITE] > result.points[BLACK]   ? "white"
+                   : result.points[WHITE] < result.points[BLACK] ? "black"
+                                                                 : "draw";
+        return;
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == TEAM_FAILURE_STATUS) {
+        r.outcome = "team-failure";
+        r.faultCamp = CampWord(camp);
+        r.message = FailureMessage(ConsoleText(run.consoleFd));
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == ENGINE_FAILURE_STATUS) {
+        r.outcome = "engine-failure";
+        r.message = FailureMessage(ConsoleText(run.consoleFd));
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == QUIT_STATUS) {
+        r.outcome = "quit";
+        r.message = "the match was ended with a quit key";
+    } else if (WIFSIGNALED(status)) {
+        // The engine traps crashes in team code itself (status 3); a signal here hit elsewhere,
+        // or hit team code while the trap was not armed.
+        r.outcome = "crash";
+        if (inTeam) r.faultCamp = CampWord(camp);
+        r.message = SignalName(WTERMSIG(status));
+    } else {
+        r.outcome = "error";
+        const std::string why = FailureMessage(ConsoleText(run.consoleFd));
+        r.message = !why.empty() ? why
+                    : WIFEXITED(status) ? "the match ended with status " + std::to_string(WEXITSTATUS(status))
+                                        : "the match ended abnormally";
+    }
+    // A team whose code failed or ran too long forfeits the match.
+    if (r.faultCamp == "white") r.winner = "black";
+    else if (r.faultCamp == "black") r.winner = "white";
+}
+
+void DrawProgress(std::size_t done, std::size_t total, double elapsed) {
+    char line[160];
+    const double rest = done > 0 ? elapsed / static_cast<double>(done) * static_cast<double>(total - done) : 0;
+    const int n = std::snprintf(line, sizeof line, "\r\033[K%zu/%zu matches, %.1f s elapsed, about %.1f s to go", done,
+                                total, elapsed, rest);
+    if (n > 0) WriteAll(STDERR_FILENO, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
+}
+
+}  // namespace
+
+GameModeRc HeadlessMode(bool realRandom) {
+    GameModeRc mode{};
+    mode.onlyShowStatistics = true;
+    mode.dontShowGUI = true;
+    mode.GUI_RefreshInterval = 0.0f;
+    mode.realRandom = realRandom;
+    mode.dontPushEnterToFinish = true;
+    return mode;
+}
+
+bool gFrontEndReady = false;
+
+void EnsureFrontEnd() {
+    if (gFrontEndReady) return;
+    gFrontEndReady = true;
+    // The front end's set-up also sets up the keyboard, which would put a terminal in raw mode; the
+    // tournament reads no keys, so the keyboard finds /dev/null instead.
+    const int saved = ::dup(STDIN_FILENO);
+    const int devNull = ::open("/dev/null", O_RDONLY);
+    if (devNull >= 0) {
+        ::dup2(devNull, STDIN_FILENO);
+        ::close(devNull);
+    }
+    frontend::InitFrontEnd();
+    if (saved >= 0) {
+        ::dup2(saved, STDIN_FILENO);
+        ::close(saved);
+    }
+}
+
+std::vector<TeamEntry> BuiltTeams() {
+    EnsureFrontEnd();
+    std::vector<TeamEntry> teams;
+    for (int code = 0; code < NBR_TEAMS; ++code) {
+        const auto& team = frontend::gTeams[static_cast<std::size_t>(code)];
+        if (!team) continue;
+        TeamEntry e;
+        e.code = TEAM_CODES[code];
+        e.name = std::string(team->name.data(), ::strnlen(team->name.data(), STRING_LEN));
+        e.builtIn = code;
+        teams.push_back(e);
+    }
+    return teams;
+}
+
+std::vector<ArenaEntry> BuiltInArenas() {
+    EnsureFrontEnd();
+    std::vector<ArenaEntry> arenas;
+    for (CARDINAL a = 0; a < frontend::NBR_ARENAS; ++a) {
+        ArenaEntry e;
+        e.id = std::to_string(a);
+        e.conf = frontend::arenas[a];
+        arenas.push_back(e);
+    }
+    return arenas;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The drawing checks of a custom arena. They belong to the interface's PlayGLIM, which plays the
+// match when the drawing is sound; the child runs it with teams whose start procedure ends the
+// child at once, so a sound drawing costs no match.
+
+namespace {
+
+MoveRc* StandStill(PropRc, ViewRc* view) {
+    while (view != nullptr) {
+        ViewRc* next = view->next;
+        delete view;
+        view = next;
+    }
+    return nullptr;
+}
+
+void SoundDrawing(CampEn, StringAr) { _exit(0); }
+
+TeamRc CheckTeam(const TeamRc& like, const char* name) {
+    TeamRc team{};
+    team.name = MakeString(name);
+    for (int kind = EATER; kind <= EXPLORER; ++kind) team.players[kind] = like.players[kind] != nullptr ? &StandStill : nullptr;
+    team.initTeam = &SoundDrawing;
+    return team;
+}
+
+}  // namespace
+
+bool CheckArena(const ArenaEntry& arena, const TeamRc& white, const TeamRc& black, std::string& messages) {
+    messages.clear();
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        messages = "cannot make a pipe";
+        return false;
+    }
+    FlushConsole();
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const int devNull = ::open("/dev/null", O_RDWR);
+        if (devNull >= 0) {
+            ::dup2(devNull, STDIN_FILENO);
+            ::dup2(devNull, STDOUT_FILENO);
+        }
+        FreshProgramState();
+        StartConsoleCapture();
+        // Distinct names: the same-team warning has nothing to do with the drawing.
+        PlayGLIM(arena.conf, HeadlessMode(false), CheckTeam(white, "check white"), CheckTeam(black, "check black"));
+        const std::string text = StopConsoleCapture();
+        WriteAll(fds[1], text.data(), text.size());
+        _exit(1);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        messages = "cannot start a process";
+        return false;
+    }
+    messages = ReadAllFrom(fds[0]);
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Seeds and the schedule.
+
+CARDINAL DeriveSeed(CARDINAL gameNbr, CARDINAL i) {
+    if (i == 0) return gameNbr;
+    // The generator's state after SetSeed(s) is s modulo 1013 for the first draw, and game number
+    // 0 leaves the state at its start value 94. Stepping through the states by a stride prime to
+    // 1013 (itself a prime) visits every state once before it repeats.
+    constexpr CARDINAL STRIDE = 389;
+    const CARDINAL base = gameNbr == 0 ? 94 : gameNbr % SEED_STATES;
+    const CARDINAL state = static_cast<CARDINAL>((base + static_cast<std::uint64_t>(i) * STRIDE) % SEED_STATES);
+    return state == 0 ? SEED_STATES : state;  // 0 would mean "no seed"; 1013 gives state 0
+}
+
+std::vector<MatchSpec> BuildSchedule(const ScheduleRc& s) {
+    std::vector<MatchSpec> out;
+    int index = 0;
+    for (int arena : s.arenas) {
+        std::vector<CARDINAL> seeds = s.seedList;
+        if (seeds.empty()) {
+            const CARDINAL gameNbr = s.arenaList[static_cast<std::size_t>(arena)].conf.gameNbr;
+            for (int i = 0; i < s.nbrSeeds; ++i) seeds.push_back(DeriveSeed(gameNbr, static_cast<CARDINAL>(i)));
+        }
+        for (CARDINAL seed : seeds) {
+            for (int rep = 0; rep < s.repeat; ++rep) {
+                for (std::size_t w = 0; w < s.teams.size(); ++w) {
+                    for (std::size_t b = 0; b < s.teams.size(); ++b) {
+                        if (w == b && !s.selfPlay) continue;
+                        if (b < w && !s.bothColours) continue;
+                        out.push_back(MatchSpec{index++, s.teams[w], s.teams[b], arena, seed, rep});
+                    }
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<MatchSpec> Shard(const std::vector<MatchSpec>& all, int k, int n) {
+    std::vector<MatchSpec> out;
+    for (const MatchSpec& m : all)
+        if (m.index % n == k - 1) out.push_back(m);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Running.
+
+std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<MatchSpec>& matches) {
+    std::vector<MatchRecord> records(matches.size());
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const MatchSpec& m = matches[i];
+        MatchRecord& r = records[i];
+        r.index = m.index;
+        r.arena = conf.arenas[static_cast<std::size_t>(m.arena)].id;
+        r.seed = m.seed;
+        r.repetition = m.repetition;
+        r.realRandom = conf.realRandom;
+        const TeamEntry* entries[2] = {&conf.teams[static_cast<std::size_t>(m.white)], &conf.teams[static_cast<std::size_t>(m.black)]};
+        for (int c = WHITE; c <= BLACK; ++c) {
+            r.side[c].code = entries[c]->code;
+            r.side[c].name = entries[c]->name;
+        }
+        r.replay = ReplayCommand(r, conf.letters && conf.arenas[static_cast<std::size_t>(m.arena)].fromFile,
+                                 entries[0]->builtIn >= 0 && entries[1]->builtIn >= 0);
+    }
+    if (matches.empty()) return records;
+
+    const int jobs = std::max(1, conf.jobs);
+    void* shared = ::mmap(nullptr, sizeof(SlotRc) * static_cast<std::size_t>(jobs), PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        for (MatchRecord& r : records) {
+            r.outcome = "error";
+            r.message = "no shared memory for the match";
+        }
+        return records;
+    }
+    SlotRc* slots = static_cast<SlotRc*>(shared);
+    for (int i = 0; i < jobs; ++i) new (&slots[i]) SlotRc{};
+
+    std::vector<RunningRc> running;
+    std::vector<bool> slotBusy(static_cast<std::size_t>(jobs), false);
+    std::size_t next = 0, done = 0;
+    const auto tournamentStart = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::duration<double>(conf.timeLimit);
+    auto lastDraw = tournamentStart - std::chrono::seconds(1);
+
+    auto finish = [&](RunningRc& run, int status) {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - run.start).count();
+        FinishRecord(records[run.match], run, status, slots[run.slot], elapsed);
+        ::close(run.resultFd);
+        ::close(run.consoleFd);
+        slotBusy[static_cast<std::size_t>(run.slot)] = false;
+        ++done;
+    };
+
+    while (done < matches.size()) {
+        while (next < matches.size() && static_cast<int>(running.size()) < jobs) {
+            int slot = 0;
+            while (slotBusy[static_cast<std::size_t>(slot)]) ++slot;
+            int fds[2];
+            const int consoleFd = ::memfd_create("glim-match-console", 0);
+            if (consoleFd < 0 || ::pipe(fds) != 0) {
+                if (consoleFd >= 0) ::close(consoleFd);
+                records[next].outcome = "error";
+                records[next].message = std::string("cannot start the match: ") + std::strerror(errno);
+                ++next;
+                ++done;
+                continue;
+            }
+            FlushConsole();
+            std::fflush(nullptr);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(fds[0]);
+                PlayInChild(conf, matches[next], &slots[slot], fds[1], consoleFd);
+            }
+            ::close(fds[1]);
+            if (pid < 0) {
+                ::close(fds[0]);
+                ::close(consoleFd);
+                records[next].outcome = "error";
+                records[next].message = std::string("cannot start the match: ") + std::strerror(errno);
+                ++next;
+                ++done;
+                continue;
+            }
+            RunningRc run;
+            run.pid = pid;
+            run.resultFd = fds[0];
+            run.consoleFd = consoleFd;
+            run.match = next++;
+            run.slot = slot;
+            run.start = std::chrono::steady_clock::now();
+            slotBusy[static_cast<std::size_t>(slot)] = true;
+            running.push_back(std::move(run));
+        }
+        if (running.empty()) continue;
+
+        // Wait for a child to end (its pipe closes) or for the nearest time limit.
+        const auto now = std::chrono::steady_clock::now();
+        double waitMs = 1e9;
+        for (const RunningRc& run : running)
+            waitMs = std::min(waitMs, std::chrono::duration<double, std::milli>(run.start + limit - now).count());
+        if (conf.progress) waitMs = std::min(waitMs, 250.0);
+        std::vector<pollfd> pfds;
+        for (const RunningRc& run : running) pfds.push_back(pollfd{run.resultFd, POLLIN, 0});
+        const int r = ::poll(pfds.data(), pfds.size(), static_cast<int>(std::max(0.0, std::ceil(waitMs))));
+        if (r < 0 && errno != EINTR) break;
+
+        std::vector<RunningRc> still;
+        const auto after = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < running.size(); ++i) {
+            RunningRc& run = running[i];
+            bool ended = false;
+            if (r > 0 && (pfds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
+                char buf[512];
+                const ssize_t n = ::read(run.resultFd, buf, sizeof buf);
+                if (n > 0) run.received.append(buf, static_cast<std::size_t>(n));
+                else if (n == 0 || errno != EINTR) ended = true;
+            }
+            if (!ended && after - run.start >= limit) {
+                run.timedOut = true;
+                ::kill(run.pid, SIGKILL);
+                ended = true;
+            }
+            if (ended) {
+                int status = 0;
+                while (::waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
+                }
+                finish(run, status);
+            } else {
+                still.push_back(std::move(run));
+            }
+        }
+        running.swap(still);
+        if (conf.progress && (after - lastDraw > std::chrono::milliseconds(200) || done == matches.size())) {
+            DrawProgress(done, matches.size(), std::chrono::duration<double>(after - tournamentStart).count());
+            lastDraw = after;
+        }
+    }
+    if (conf.progress) WriteAll(STDERR_FILENO, "\r\033[K", 4);
+    ::munmap(shared, sizeof(SlotRc) * static_cast<std::size_t>(jobs));
+    return records;
+}
+
+}  // namespace glim::tournament
