@@ -3,12 +3,12 @@
 #include "frontend/GLIM.h"
 
 #ifdef GLIM_HAVE_WINDOW
-#include "display/sdl/SdlWindow.h"
+#include "frontend/WindowModule.h"
 #endif
 
 int main(int argc, char** argv) {
 #ifdef GLIM_HAVE_WINDOW
-    glim::InstallSdlWindow();
+    glim::InstallWindowModuleLoader();
 #endif
     return glim::RunGLIM(argc, argv);
 }
