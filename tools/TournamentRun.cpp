@@ -165,6 +165,7 @@ TeamRc MakeTeam(const TeamEntry& entry, const std::array<std::optional<TeamRc>, 
     const int devNull = ::open("/dev/null", O_RDONLY);
     if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
     ::dup2(consoleFd, STDOUT_FILENO);
+    (void)StopConsoleCapture();  // a parent that captures its console (a test) keeps its capture
     gSlot = slot;
     slot->inTeamCode.store(0);
     slot->camp.store(-1);

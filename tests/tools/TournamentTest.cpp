@@ -1,0 +1,621 @@
+// glim-tournament: its command line, seeds, standings and Elo, records, failing teams kept apart,
+// arena files, shards against one run, and replays against the records.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/Console.h"
+#include "tools/Tournament.h"
+
+namespace glim::tournament {
+namespace {
+
+const std::string SOURCE_DIR = GLIM_SOURCE_DIR;
+
+// ---------------------------------------------------------------------------------------------
+// Helpers.
+
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + "glim_tournament_" + std::to_string(::getpid()) + "_" + name;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int RunMain(std::vector<std::string> args, std::string& output,
+            std::optional<std::vector<TeamEntry>> teams = std::nullopt) {
+    args.insert(args.begin(), PROGRAM);
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    StartConsoleCapture();
+    const int status = Main(static_cast<int>(argv.size()), argv.data(), std::move(teams));
+    output = StopConsoleCapture();
+    return status;
+}
+
+// Runs `body` in a child with standard output into a pipe; returns what it printed.
+std::string OutputOfChild(const std::function<void()>& body, int& status) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::dup2(fds[1], STDOUT_FILENO);
+        const int devNull = ::open("/dev/null", O_RDONLY);
+        ::dup2(devNull, STDIN_FILENO);
+        body();
+        FlushConsole();
+        _exit(0);
+    }
+    ::close(fds[1]);
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    ::waitpid(pid, &status, 0);
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Teams that fail on purpose. They live in this test's own team list, not in the registry.
+
+void Release(ViewRc* view) {
+    while (view != nullptr) {
+        ViewRc* next = view->next;
+        delete view;
+        view = next;
+    }
+}
+
+MoveRc* Throws(PropRc, ViewRc* view) {
+    Release(view);
+    throw std::runtime_error("thrown on purpose");
+}
+
+MoveRc* Crashes(PropRc, ViewRc* view) {
+    Release(view);
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+    return nullptr;
+}
+
+MoveRc* Loops(PropRc, ViewRc* view) {
+    Release(view);
+    volatile unsigned long spin = 0;
+    for (;;) spin = spin + 1;
+}
+
+template <BehaviourProc Proc>
+void InitFailing(TeamRc& team) {
+    team = TeamRc{};
+    team.name = MakeString(Proc == &Throws ? "Thrower" : Proc == &Crashes ? "Crasher" : "Looper");
+    for (int kind = EATER; kind <= EXPLORER; ++kind) team.players[kind] = Proc;
+}
+
+std::vector<TeamEntry> TeamsWithFailing() {
+    std::vector<TeamEntry> teams = BuiltTeams();
+    teams.push_back(TeamEntry{"THROW", "Thrower", -1, &InitFailing<&Throws>});
+    teams.push_back(TeamEntry{"CRASH", "Crasher", -1, &InitFailing<&Crashes>});
+    teams.push_back(TeamEntry{"LOOP", "Looper", -1, &InitFailing<&Loops>});
+    return teams;
+}
+
+int IndexOf(const std::vector<TeamEntry>& teams, const std::string& code) {
+    for (std::size_t i = 0; i < teams.size(); ++i)
+        if (teams[i].code == code) return static_cast<int>(i);
+    ADD_FAILURE() << "no team " << code;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The command line.
+
+TEST(TournamentOptions, BadCommandLinesAreRefusedWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string inMessage;
+    };
+    const Case cases[] = {
+        {{"--jobs", "0"}, "--jobs"},
+        {{"--arenas", "4"}, "--arenas"},
+        {{"--seeds", "2", "--seed-list", "5"}, "excludes"},
+        {{"--seeds", "0"}, "--seeds"},
+        {{"--time-limit", "-1"}, "--time-limit"},
+        {{"--shard", "3/2", "--json", "x"}, "--shard"},
+        {{"--shard", "1-2", "--json", "x"}, "--shard"},
+        {{"--shard", "1/2"}, "--json"},
+        {{"--bogus"}, "--bogus"},
+        {{"replay", "--white", "RV"}, "--black"},
+        {{"merge"}, "files"},
+        {{"merge", "/no/such/file.json"}, "/no/such/file.json"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{PROGRAM};
+        for (const std::string& a : c.args) argv.push_back(a.c_str());
+        OptionsRc o;
+        std::string message;
+        EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), o, message), 2) << c.args[0];
+        EXPECT_NE(message.find(c.inMessage), std::string::npos) << c.args[0] << ": " << message;
+    }
+}
+
+TEST(TournamentOptions, AGoodCommandLineFillsTheOptions) {
+    const char* argv[] = {PROGRAM, "--teams", "RV,nq", "--arenas", "0,2", "--seeds", "3", "-j", "1", "--shard",
+                          "2/3", "--json", "out.json", "--no-self", "--time-limit", "2.5"};
+    OptionsRc o;
+    std::string message;
+    ASSERT_EQ(ParseCommandLine(static_cast<int>(std::size(argv)), argv, o, message), -1) << message;
+    EXPECT_EQ(o.command, OptionsRc::CommandEn::RUN);
+    EXPECT_EQ(o.teams, (std::vector<std::string>{"RV", "nq"}));
+    EXPECT_EQ(o.arenas, (std::vector<int>{0, 2}));
+    EXPECT_EQ(o.seeds, 3);
+    EXPECT_EQ(o.jobs, 1);
+    EXPECT_EQ(o.shardK, 2);
+    EXPECT_EQ(o.shardN, 3);
+    EXPECT_TRUE(o.noSelf);
+    EXPECT_DOUBLE_EQ(o.timeLimit, 2.5);
+
+    const char* replay[] = {PROGRAM, "replay", "--white", "KWS", "--black", "VL", "--arena", "2", "--seed", "99"};
+    OptionsRc r;
+    ASSERT_EQ(ParseCommandLine(static_cast<int>(std::size(replay)), replay, r, message), -1) << message;
+    EXPECT_EQ(r.command, OptionsRc::CommandEn::REPLAY);
+    EXPECT_EQ(r.arena, "2");
+    EXPECT_EQ(r.seed, 99u);
+}
+
+TEST(TournamentOptions, UnknownOrRepeatedTeamsStopBeforeAnyMatch) {
+    std::string out;
+    EXPECT_EQ(RunMain({"--teams", "RV,XYZ", "--no-progress"}, out), 2);
+    EXPECT_EQ(RunMain({"--teams", "RV,The Rovalders", "--no-progress"}, out), 2);
+    EXPECT_EQ(out.find("matches"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Seeds and the schedule.
+
+TEST(TournamentSeeds, FirstIsTheGameNumberAndTheRestAreDistinctStates) {
+    for (CARDINAL gameNbr : {0u, 27u, 34u, 46u, 1012u, 1013u, 5000u}) {
+        EXPECT_EQ(DeriveSeed(gameNbr, 0), gameNbr);
+        std::set<CARDINAL> states{gameNbr == 0 ? 94 : gameNbr % SEED_STATES};
+        for (CARDINAL i = 1; i < SEED_STATES; ++i) {
+            const CARDINAL seed = DeriveSeed(gameNbr, i);
+            EXPECT_NE(seed, 0u);  // 0 would leave the generator unseeded
+            EXPECT_TRUE(states.insert(seed % SEED_STATES).second) << "game " << gameNbr << " seed " << i;
+        }
+        EXPECT_EQ(DeriveSeed(gameNbr, 5), DeriveSeed(gameNbr, 5));
+    }
+}
+
+TEST(TournamentSchedule, PairingsColoursSeedsAndShardsAddUp) {
+    ScheduleRc s;
+    s.teams = {0, 1, 2};
+    s.arenaList = BuiltInArenas();
+    s.arenas = {0, 3};
+    s.nbrSeeds = 2;
+    const auto all = BuildSchedule(s);
+    ASSERT_EQ(all.size(), 3u * 3u * 2u * 2u);
+    EXPECT_EQ(all[0].seed, 34u);                   // arena 0's game number first
+    EXPECT_EQ(all[9].seed, DeriveSeed(34, 1));
+    EXPECT_EQ(all.back().arena, 3);
+    s.selfPlay = false;
+    s.bothColours = false;
+    s.repeat = 2;
+    EXPECT_EQ(BuildSchedule(s).size(), 3u * 2u * 2u * 2u);
+    s.seedList = {7, 8, 9};
+    EXPECT_EQ(BuildSchedule(s).size(), 3u * 2u * 3u * 2u);
+
+    std::set<int> seen;
+    for (int k = 1; k <= 3; ++k)
+        for (const MatchSpec& m : Shard(all, k, 3)) EXPECT_TRUE(seen.insert(m.index).second);
+    EXPECT_EQ(seen.size(), all.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standings and Elo from hand-made records.
+
+MatchRecord Made(int index, const std::string& w, const std::string& b, CARDINAL sw, CARDINAL sb,
+                 const std::string& outcome = "normal", const std::string& fault = "") {
+    MatchRecord r;
+    r.index = index;
+    r.arena = "0";
+    r.seed = 34;
+    r.side[0].code = r.side[0].name = w;
+    r.side[1].code = r.side[1].name = b;
+    r.outcome = outcome;
+    r.faultCamp = fault;
+    if (outcome == "normal") {
+        r.side[0].score = sw;
+        r.side[1].score = sb;
+        r.side[0].apples = sw;  // all points from apples, for the sums by source
+        r.side[1].kills = sb;
+        r.winner = sw > sb ? "white" : sw < sb ? "black" : "draw";
+    } else if (!fault.empty()) {
+        r.winner = fault == "white" ? "black" : "white";
+    }
+    return r;
+}
+
+TEST(TournamentStandings, CountsResultsPointsForfeitsAndLeavesSelfPlayOut) {
+    const std::vector<MatchRecord> records = {
+        Made(0, "A", "B", 30, 10), Made(1, "B", "A", 12, 12),  Made(2, "A", "C", 9, 3),
+        Made(3, "C", "B", 0, 0, "timeout", "white"),           Made(4, "A", "A", 50, 40),
+        Made(5, "B", "C", 4, 0, "engine-failure"),
+    };
+    const ResultsRc res = ComputeResults(records);
+    ASSERT_EQ(res.table.size(), 3u);
+    EXPECT_EQ(res.matches, 6);
+    EXPECT_EQ(res.selfMatches, 1);
+    EXPECT_EQ(res.failures, 2);
+    const StandingRc& a = res.table[0];
+    EXPECT_EQ(a.code, "A");
+    EXPECT_EQ(a.played, 3);
+    EXPECT_EQ(a.won, 2);
+    EXPECT_EQ(a.drawn, 1);
+    EXPECT_EQ(a.lost, 0);
+    EXPECT_EQ(a.pointsFor, 30 + 12 + 9);
+    EXPECT_EQ(a.pointsAgainst, 10 + 12 + 3);
+    EXPECT_EQ(a.apples, 30 + 9);
+    EXPECT_EQ(a.kills, 12);
+    const StandingRc& b = res.table[1];
+    EXPECT_EQ(b.code, "B");
+    EXPECT_EQ(b.played, 3);  // the forfeit counts, the engine failure does not
+    EXPECT_EQ(b.won, 1);
+    EXPECT_EQ(b.pointsFor, 10 + 12);
+    const StandingRc& c = res.table[2];
+    EXPECT_EQ(c.lost, 2);
+    EXPECT_EQ(c.forfeits, 1);
+    EXPECT_GT(a.elo, b.elo);
+    EXPECT_GT(b.elo, c.elo);
+    EXPECT_NEAR(a.elo + b.elo + c.elo, 0.0, 1e-6);
+    EXPECT_DOUBLE_EQ(res.matrix[0][1], 75.0);  // A against B: a win and a draw
+    EXPECT_DOUBLE_EQ(res.matrix[1][0], 25.0);
+    EXPECT_DOUBLE_EQ(res.matrix[0][0], -1.0);
+}
+
+TEST(TournamentElo, EvenResultsGiveEqualRatingsAndMoreGamesANarrowerMargin) {
+    std::vector<double> elo, margin;
+    EstimateElo(2, {{0, 1, 1.0}, {0, 1, 0.0}}, elo, margin);
+    EXPECT_NEAR(elo[0], 0.0, 1e-6);
+    EXPECT_NEAR(elo[1], 0.0, 1e-6);
+    const double fewMargin = margin[0];
+
+    std::vector<GameResult> many;
+    for (int i = 0; i < 50; ++i) many.push_back({0, 1, i % 4 == 0 ? 0.0 : 1.0});  // 75 %
+    EstimateElo(2, many, elo, margin);
+    EXPECT_LT(margin[0], fewMargin);
+    // 75 % against an equal field is about 191 Elo between the two; the prior pulls a little in.
+    EXPECT_NEAR(elo[0] - elo[1], 191.0, 25.0);
+
+    // Winning everything still gives a finite rating.
+    EstimateElo(2, {{0, 1, 1.0}, {0, 1, 1.0}, {1, 0, 0.0}}, elo, margin);
+    EXPECT_TRUE(std::isfinite(elo[0]));
+    EXPECT_GT(elo[0], elo[1]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records as CSV and JSON.
+
+std::vector<std::string> CsvRow(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') fields.back() += '"', ++i;
+            else if (c == '"') quoted = false;
+            else fields.back() += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+TEST(TournamentRecords, CsvHasOneRowPerMatchWithEveryColumnAndJsonReadsBack) {
+    std::vector<MatchRecord> records = {Made(0, "RV", "NQ", 30, 10), Made(1, "NQ", "RV", 0, 0, "team-failure", "black")};
+    records[1].message = "a \"quoted\", text";
+    records[0].replay = ReplayCommand(records[0], false, true);
+    records[0].side[0].medianUs = 12.5;
+    records[0].seconds = 0.25;
+
+    const std::string csv = RecordsToCsv(records);
+    std::istringstream lines(csv);
+    std::string header, row;
+    std::getline(lines, header);
+    const std::size_t columns = CsvRow(header).size();
+    int rows = 0;
+    while (std::getline(lines, row)) {
+        EXPECT_EQ(CsvRow(row).size(), columns) << row;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(CsvRow(csv.substr(csv.rfind('\n', csv.size() - 2) + 1))[22], "a \"quoted\", text");
+
+    const std::string json = RecordsToJson(records);
+    EXPECT_TRUE(nlohmann::json::accept(json));
+    std::vector<MatchRecord> back;
+    std::string error;
+    ASSERT_TRUE(RecordsFromJson(json, back, error)) << error;
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[1].message, records[1].message);
+    EXPECT_EQ(back[1].winner, "white");
+    EXPECT_EQ(back[0].replay, "glim-tournament replay --white RV --black NQ --arena 0 --seed 34");
+    EXPECT_DOUBLE_EQ(back[0].side[0].medianUs, 12.5);
+    EXPECT_EQ(FormatResults(ComputeResults(back)), FormatResults(ComputeResults(records)));
+
+    for (const std::string bad : {"", "{}", "[1,2]", "{\"program\":\"glim-tournament\",\"records\":[{\"index\":1}]}"}) {
+        std::vector<MatchRecord> none;
+        EXPECT_FALSE(RecordsFromJson(bad, none, error)) << bad;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(TournamentRecords, SvgIsOneDocumentWithACellPerPairingAndABarPerTeam) {
+    const ResultsRc res = ComputeResults({Made(0, "A", "B", 30, 10), Made(1, "B", "C", 12, 12)});
+    const std::string svg = ResultsToSvg(res);
+    EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (std::size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<rect x="), 9);
+    EXPECT_EQ(count("<circle "), 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failing teams are kept apart: each failure is recorded with the team at fault, and the
+// tournament goes on.
+
+TEST(TournamentIsolation, ThrowCrashAndEndlessLoopAreRecordedAndTheRestPlays) {
+    RunConfRc conf;
+    conf.teams = TeamsWithFailing();
+    conf.arenas = BuiltInArenas();
+    conf.jobs = 2;
+    conf.timeLimit = 1.0;
+    const int kws = IndexOf(conf.teams, "KWS");
+    const std::vector<MatchSpec> matches = {
+        {0, kws, IndexOf(conf.teams, "THROW"), 0, 34, 0},
+        {1, IndexOf(conf.teams, "CRASH"), kws, 0, 34, 0},
+        {2, kws, IndexOf(conf.teams, "LOOP"), 0, 34, 0},
+        {3, kws, kws, 0, 34, 0},
+    };
+    const auto records = RunMatches(conf, matches);
+    ASSERT_EQ(records.size(), 4u);
+
+    EXPECT_EQ(records[0].outcome, "team-failure");
+    EXPECT_EQ(records[0].faultCamp, "black");
+    EXPECT_EQ(records[0].winner, "white");
+    EXPECT_EQ(records[0].message, "thrown on purpose");
+
+    EXPECT_EQ(records[1].outcome, "team-failure");
+    EXPECT_EQ(records[1].faultCamp, "white");
+    EXPECT_NE(records[1].message.find("SIG"), std::string::npos) << records[1].message;
+
+    EXPECT_EQ(records[2].outcome, "timeout");
+    EXPECT_EQ(records[2].faultCamp, "black");
+    EXPECT_EQ(records[2].winner, "white");
+    EXPECT_GE(records[2].seconds, 1.0);
+
+    EXPECT_EQ(records[3].outcome, "normal");
+    EXPECT_GT(records[3].side[0].calls, 0u);
+    EXPECT_GT(records[3].side[0].slowestUs, 0.0);
+    EXPECT_LE(records[3].side[0].medianUs, records[3].side[0].slowestUs);
+
+    const ResultsRc res = ComputeResults(records);
+    EXPECT_EQ(res.failures, 3);
+    for (const StandingRc& t : res.table)
+        if (t.code != "KWS") {
+            EXPECT_EQ(t.forfeits, 1) << t.code;
+        }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arena files.
+
+TEST(TournamentArenaFiles, ShippedArenasLoadPassTheChecksAndPlay) {
+    const auto teams = BuiltTeams();
+    TeamRc white{}, black{};  // every kind has a procedure, as in every built team
+    for (int k = EATER; k <= EXPLORER; ++k) white.players[k] = black.players[k] = &Throws;
+    RunConfRc conf;
+    conf.teams = teams;
+    conf.letters = true;
+    std::vector<MatchSpec> matches;
+    for (const char* name : {"cross.txt", "duel.txt", "maze.txt"}) {
+        ArenaEntry arena;
+        std::string error;
+        ASSERT_TRUE(LoadArenaFile(SOURCE_DIR + "/arenas/" + name, true, arena, error)) << error;
+        std::string messages;
+        EXPECT_TRUE(CheckArena(arena, white, black, messages)) << name << "\n" << messages;
+        conf.arenas.push_back(arena);
+        matches.push_back(MatchSpec{static_cast<int>(matches.size()), IndexOf(teams, "RV"), IndexOf(teams, "NQ"),
+                                    static_cast<int>(conf.arenas.size() - 1), 1, 0});
+    }
+    EXPECT_EQ(conf.arenas[1].conf.arenaHeight, 5u);
+    EXPECT_EQ(conf.arenas[1].conf.arenaWidth, 9u);
+    EXPECT_EQ(conf.arenas[2].conf.arenaHeight, 10u);
+    EXPECT_EQ(conf.arenas[2].conf.arenaWidth, 20u);
+    for (const MatchRecord& r : RunMatches(conf, matches)) {
+        EXPECT_EQ(r.outcome, "normal") << r.arena << ": " << r.message;
+        EXPECT_NE(r.replay.find("--letters"), std::string::npos);
+    }
+}
+
+TEST(TournamentArenaFiles, FaultyFilesGetOneClearMessage) {
+    struct Case {
+        std::string name, content, inMessage;
+    };
+    std::string tooWide = "+";
+    for (int i = 0; i < 21; ++i) tooWide += "-+";
+    std::string tooTall;
+    for (int i = 0; i < 11; ++i) tooTall += "+-+\n| |\n";
+    tooTall += "+-+\n";
+    const Case cases[] = {
+        {"binary", std::string("+-+\n|\0|\n+-+\n", 12), "not a text file"},
+        {"ragged", "+-+-+\n| |\n+-+-+\n", "ragged: line 2 has 3 characters, line 1 has 5"},
+        {"wide", tooWide + "\n" + tooWide + "\n" + tooWide + "\n", "too large"},
+        {"tall", tooTall, "too large"},
+        {"even", "+-+-+\n| | |\n", "odd number"},
+        {"empty", "\n\n", "holds no drawing"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = TempPath(c.name);
+        WriteFile(path, c.content);
+        ArenaEntry arena;
+        std::string error;
+        EXPECT_FALSE(LoadArenaFile(path, false, arena, error)) << c.name;
+        EXPECT_NE(error.find(c.inMessage), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find(path), std::string::npos);
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+        std::remove(path.c_str());
+    }
+    ArenaEntry arena;
+    std::string error;
+    EXPECT_FALSE(LoadArenaFile(TempPath("missing"), false, arena, error));
+    EXPECT_NE(error.find("cannot be read"), std::string::npos);
+
+    // DOS line ends and a missing last line end are fine.
+    const std::string dos = TempPath("dos");
+    WriteFile(dos, "+-+-+\r\n| | |\r\n+-+-+");
+    EXPECT_TRUE(LoadArenaFile(dos, false, arena, error)) << error;
+    EXPECT_EQ(arena.conf.arenaWidth, 2u);
+    std::remove(dos.c_str());
+}
+
+TEST(TournamentArenaFiles, TheGamesDrawingChecksSpeakWithTheirOwnMessages) {
+    TeamRc full{};
+    for (int k = EATER; k <= EXPLORER; ++k) full.players[k] = &Throws;
+    TeamRc noGhost = full;
+    noGhost.players[GHOST] = nullptr;
+    struct Case {
+        std::string drawing;
+        bool letters;
+        const TeamRc* black;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"+-+ +-+\n|     |\n+-+-+-+\n", false, &full,
+         "Error reading arena at row 0, col 3: expected a '-'\nError in input: PlayGLIM stopped\n"},
+        {"+-+-+\n|HzH|\n+-+-+\n", false, &full,
+         "Error reading arena at row 1, col 2: expected a '|' or a ' '\nError in input: PlayGLIM stopped\n"},
+        {"+-+-+-+\n|H H  |\n+ + + +\n|g   b|\n+-+-+-+\n", true, &noGhost,
+         "Error reading arena at row 1, col 3: more than one White Hunter \n"
+         "Error reading arena at row 3, col 1: Black Ghost without behaviour proc given!\n"
+         "Error reading arena at row 3, col 5: element 'b' is in home cell!\n"
+         "Error in input: PlayGLIM stopped\n"},
+        {"+-+-+-+\n|H H  |\n+ + + +\n|g   b|\n+-+-+-+\n", false, &noGhost, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = TempPath("drawing");
+        WriteFile(path, c.drawing);
+        ArenaEntry arena;
+        std::string error, messages;
+        ASSERT_TRUE(LoadArenaFile(path, c.letters, arena, error)) << error;
+        EXPECT_EQ(CheckArena(arena, full, *c.black, messages), c.expected.empty()) << c.drawing;
+        EXPECT_EQ(messages, c.expected) << c.drawing;
+        std::remove(path.c_str());
+    }
+}
+
+TEST(TournamentArenaFiles, AFaultyFileStopsTheTournamentBeforeItStarts) {
+    const std::string path = TempPath("open_frame");
+    WriteFile(path, "+-+ +\n|   |\n+-+-+\n");
+    std::string out;
+    EXPECT_EQ(RunMain({"--teams", "KWR,KWS", "--arena-file", path, "--no-progress"}, out), 2);
+    EXPECT_EQ(out, "Error reading arena at row 0, col 3: expected a '-'\nError in input: PlayGLIM stopped\n");
+    EXPECT_EQ(RunMain({"--teams", "KWR,KWS", "--arena-file", TempPath("nothing"), "--no-progress"}, out), 2);
+    EXPECT_EQ(out, "");
+    std::remove(path.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shards and merge, replays.
+
+TEST(TournamentShards, ShardsMergedGiveTheTableOfOneRun) {
+    const std::string all = TempPath("all.json"), s1 = TempPath("s1.json"), s2 = TempPath("s2.json");
+    const std::vector<std::string> common = {"--teams", "KWR,KWS,KWM", "--arenas", "0,1", "--seeds", "2", "-j", "2",
+                                             "--no-progress"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    std::string whole, part1, part2, merged;
+    ASSERT_EQ(RunMain(with({"--json", all}), whole), 0);
+    ASSERT_EQ(RunMain(with({"--shard", "1/2", "--json", s1}), part1), 0);
+    ASSERT_EQ(RunMain(with({"--shard", "2/2", "--json", s2}), part2), 0);
+    ASSERT_EQ(RunMain({"merge", s1, s2}, merged), 0);
+    EXPECT_NE(whole.find("36 matches (12 of a team against itself, not counted)"), std::string::npos) << whole;
+    EXPECT_EQ(merged, whole);
+    EXPECT_NE(part1, whole);
+
+    std::vector<MatchRecord> a, b;
+    std::string error;
+    ASSERT_TRUE(RecordsFromJson(ReadFile(s1), a, error));
+    ASSERT_TRUE(RecordsFromJson(ReadFile(s2), b, error));
+    EXPECT_EQ(a.size() + b.size(), 36u);
+    for (const char* f : {"all.json", "s1.json", "s2.json"}) std::remove(TempPath(f).c_str());
+}
+
+TEST(TournamentReplay, TheRecordedReplayCommandReproducesTheScores) {
+    RunConfRc conf;
+    conf.teams = BuiltTeams();
+    conf.arenas = BuiltInArenas();
+    const CARDINAL seed = DeriveSeed(46, 3);
+    const auto records =
+        RunMatches(conf, {MatchSpec{0, IndexOf(conf.teams, "RV"), IndexOf(conf.teams, "TP"), 1, seed, 0}});
+    ASSERT_EQ(records[0].outcome, "normal");
+    const MatchRecord& r = records[0];
+
+    // The replay command, word by word, run as the program would run it, headless.
+    std::vector<std::string> words;
+    std::istringstream in(r.replay);
+    for (std::string w; in >> w;) words.push_back(w);
+    ASSERT_EQ(words.at(0), PROGRAM);
+    words.erase(words.begin());
+    words.push_back("--headless");
+    int status = 0;
+    const std::string report = OutputOfChild(
+        [&] {
+            std::vector<const char*> argv{PROGRAM};
+            for (const std::string& w : words) argv.push_back(w.c_str());
+            FlushConsole();
+            _exit(Main(static_cast<int>(argv.size()), argv.data()) == 0 ? 0 : 1);
+        },
+        status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+    const CARDINAL high = std::max(r.side[0].score, r.side[1].score);
+    const CARDINAL low = std::min(r.side[0].score, r.side[1].score);
+    const std::string winnerName = r.side[0].score > r.side[1].score ? r.side[0].name : r.side[1].name;
+    EXPECT_NE(report.find(winnerName + " (" + (r.side[0].score > r.side[1].score ? "White" : "Black") +
+                          " ) wins with " + std::to_string(high) + " points"),
+              std::string::npos)
+        << report.substr(report.size() > 2000 ? report.size() - 2000 : 0);
+    EXPECT_NE(report.find("(only " + std::to_string(low) + " points)!!"), std::string::npos);
+    EXPECT_NE(report.find("Time : "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace glim::tournament
