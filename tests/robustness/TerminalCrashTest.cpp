@@ -36,8 +36,9 @@ MoveRc* Quiet(PropRc, ViewRc* view) {
     return nullptr;
 }
 
-// Crashes in the third turn, after the keyboard has been waited on at the end of two turns.
-MoveRc* CrashesLater(PropRc prop, ViewRc* view) {
+// Crashes in the third turn, after the keyboard has been waited on at the end of two turns. The
+// store is a real one (not the sanitizer's check of it), as a team built without checks would do.
+__attribute__((no_sanitize("undefined"))) MoveRc* CrashesLater(PropRc prop, ViewRc* view) {
     Quiet(prop, view);
     if (prop.plType == EATER && GetNbrTurn() == 3) *static_cast<volatile int*>(nullptr) = 1;
     return nullptr;
