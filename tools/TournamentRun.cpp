@@ -295,9 +295,10 @@ void FinishRecord(MatchRecord& r, const RunningRc& run, int status, const SlotRc
 
 void DrawProgress(std::size_t done, std::size_t total, double elapsed) {
     char line[160];
-    const double rest = done > 0 ? elapsed / static_cast<double>(done) * static_cast<double>(total - done) : 0;
-    const int n = std::snprintf(line, sizeof line, "\r\033[K%zu/%zu matches, %.1f s elapsed, about %.1f s to go", done,
-                                total, elapsed, rest);
+    char rest[48] = "estimating the rest";
+    if (done > 0)
+        std::snprintf(rest, sizeof rest, "about %.1f s to go", elapsed / static_cast<double>(done) * static_cast<double>(total - done));
+    const int n = std::snprintf(line, sizeof line, "\r\033[K%zu/%zu matches, %.1f s elapsed, %s", done, total, elapsed, rest);
     if (n > 0) WriteAll(STDERR_FILENO, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
 }
 
