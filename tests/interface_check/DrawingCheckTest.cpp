@@ -11,6 +11,7 @@
 #include "support/Console.h"
 #include "support/Keyboard.h"
 #include "support/StandardLib.h"
+#include "tests/fixtures/ArenaFixture.h"
 
 using namespace glim;
 
@@ -18,25 +19,14 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-// A drawing of h by w cells with walls only on its frame.
-Rows Frame(int h, int w) {
-    Rows rows;
-    std::string edge, wallRow, cellRow;
-    for (int c = 0; c <= 2 * w; ++c) {
-        edge += c % 2 == 0 ? '+' : '-';
-        wallRow += c % 2 == 0 ? '+' : ' ';
-        cellRow += (c == 0 || c == 2 * w) ? '|' : ' ';
-    }
-    for (int r = 0; r <= 2 * h; ++r) rows.push_back(r == 0 || r == 2 * h ? edge : r % 2 == 0 ? wallRow : cellRow);
-    return rows;
-}
-
 // Puts `c` on the cell (x, y) of the drawing.
 Rows& Put(Rows& rows, int x, int y, char c) {
     rows[2 * x - 1][2 * y - 1] = c;
     return rows;
 }
 
+// Unlike the shared fixture's configuration, the rest of the array stays NUL, so that short and
+// missing rows show as they would in a drawing read from a file.
 GameConfRc Conf(const Rows& rows, bool plElFromInput, std::optional<CARDINAL> h = {}, std::optional<CARDINAL> w = {}) {
     GameConfRc conf{};
     for (std::size_t r = 0; r < rows.size() && r < DRAWING_ROWS; ++r)
@@ -46,14 +36,6 @@ GameConfRc Conf(const Rows& rows, bool plElFromInput, std::optional<CARDINAL> h 
     conf.plElFromInput = plElFromInput;
     conf.gameNbr = 5;
     return conf;
-}
-
-GameModeRc Headless() {
-    GameModeRc mode{};
-    mode.dontShowGUI = true;
-    mode.onlyShowStatistics = true;
-    mode.dontPushEnterToFinish = true;
-    return mode;
 }
 
 MoveRc* StandStill(PropRc, ViewRc* view) {
@@ -88,7 +70,7 @@ std::string Check(const GameConfRc& conf, const TeamRc& white, const TeamRc& bla
     SetKeyScript("");
     gInitCalls = 0;
     StartConsoleCapture();
-    PlayGLIM(conf, Headless(), white, black);
+    PlayGLIM(conf, test::HeadlessMode(), white, black);
     return StopConsoleCapture();
 }
 
@@ -123,7 +105,7 @@ Rows With(Rows rows, int r, int c, char ch) {
 }
 
 Rows ThreeWhiteHunters() {
-    Rows rows = Frame(3, 4);
+    Rows rows = test::OpenArena(3, 4);
     Put(rows, 2, 1, 'H');
     Put(rows, 2, 3, 'H');
     Put(rows, 3, 2, 'H');
@@ -133,7 +115,7 @@ Rows ThreeWhiteHunters() {
 }
 
 Rows HunterFaultedThreeWays() {
-    Rows rows = Frame(2, 3);
+    Rows rows = test::OpenArena(2, 3);
     Put(rows, 1, 2, 'H');
     Put(rows, 2, 1, 'H');  // black's home cell, a second hunter, and the team has no hunter procedure
     return rows;
@@ -204,7 +186,7 @@ TEST_P(SoundDrawing, StartsTheEngine) {
 }
 
 Rows TwoWhiteGhostsAndBlackEaterAtHome() {
-    Rows rows = Frame(3, 3);
+    Rows rows = test::OpenArena(3, 3);
     Put(rows, 2, 1, 'G');
     Put(rows, 2, 2, 'G');
     Put(rows, 3, 3, 'e');
@@ -212,7 +194,7 @@ Rows TwoWhiteGhostsAndBlackEaterAtHome() {
 }
 
 Rows OnlyCharactersCheckedWithoutLetters() {
-    Rows rows = Frame(3, 3);
+    Rows rows = test::OpenArena(3, 3);
     Put(rows, 3, 1, 'E');  // a white eater on black's home
     Put(rows, 2, 2, 'H');
     Put(rows, 2, 3, 'H');
@@ -225,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SoundCase{"Example", Example(), true},
                     SoundCase{"TwoGhostsAndOwnHome", TwoWhiteGhostsAndBlackEaterAtHome(), true},
                     SoundCase{"LettersIgnored", OnlyCharactersCheckedWithoutLetters(), false},
-                    SoundCase{"OneCell", Frame(1, 1), false},
-                    SoundCase{"Largest", Frame(10, 20), false}),
+                    SoundCase{"OneCell", test::OpenArena(1, 1), false},
+                    SoundCase{"Largest", test::OpenArena(10, 20), false}),
     [](const testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
 
 TEST(DrawingCheck, SameTeamWarnsAndWaitsForOneKeyEvenWhenFaulty) {
@@ -234,7 +216,7 @@ TEST(DrawingCheck, SameTeamWarnsAndWaitsForOneKeyEvenWhenFaulty) {
     InitEngine();
     SetKeyScript("xy");
     StartConsoleCapture();
-    PlayGLIM(Conf(With(Example(), 0, 1, ' '), true), Headless(), Team("Twins"), Team("Twins"));
+    PlayGLIM(Conf(With(Example(), 0, 1, ' '), true), test::HeadlessMode(), Team("Twins"), Team("Twins"));
     const std::string out = StopConsoleCapture();
     EXPECT_EQ(out,
               "WARNING!! The same team (Twins) will play against itself!\n"
@@ -251,12 +233,12 @@ TEST(DrawingCheck, NamesOfFiftyCharactersCompareInFull) {
     InitEngine();
     SetKeyScript("");
     StartConsoleCapture();
-    PlayGLIM(faulty, Headless(), a, b);
+    PlayGLIM(faulty, test::HeadlessMode(), a, b);
     EXPECT_EQ(StopConsoleCapture().rfind("WARNING!! The same team (" + fifty + ") will", 0), 0u);
 
     b.name[49] = 'M';  // differs only in the last character
     StartConsoleCapture();
-    PlayGLIM(faulty, Headless(), a, b);
+    PlayGLIM(faulty, test::HeadlessMode(), a, b);
     EXPECT_EQ(StopConsoleCapture().find("WARNING"), std::string::npos);
 }
 
