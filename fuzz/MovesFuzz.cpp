@@ -26,6 +26,10 @@ MoveRc* NewLink(std::uint8_t code) {
 
 MoveRc* FromInput(PropRc prop, ViewRc* view) {
     fuzz::ReleaseView(view);
+    // The player handed over stands in the arena on a cell that records it (a home cell may be
+    // shared, and then records one of the players on it).
+    fuzz::Require(gPlNow != nullptr && gPlNow->prop.pos == prop.pos && IsInArena(prop.pos));
+    if (!IsHome(prop.pos)) fuzz::Require(gArena[prop.pos.x][prop.pos.y].pl == gPlNow);
     fuzz::Bytes& in = *gIn;
     if (in.Empty()) return nullptr;
     const std::uint8_t head = in.Next();
