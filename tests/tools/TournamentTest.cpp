@@ -400,10 +400,12 @@ TEST(TournamentIsolation, ThrowCrashAndEndlessLoopAreRecordedAndTheRestPlays) {
         {0, kws, IndexOf(conf.teams, "THROW"), 0, 34, 0},
         {1, IndexOf(conf.teams, "CRASH"), kws, 0, 34, 0},
         {2, kws, IndexOf(conf.teams, "LOOP"), 0, 34, 0},
-        {3, kws, kws, 0, 34, 0},
     };
-    const auto records = RunMatches(conf, matches);
-    ASSERT_EQ(records.size(), 4u);
+    auto records = RunMatches(conf, matches);
+    ASSERT_EQ(records.size(), 3u);
+    // A sound match, with a time limit that a slow (sanitized, busy) build keeps well within.
+    conf.timeLimit = 60.0;
+    records.push_back(RunMatches(conf, {MatchSpec{3, kws, kws, 0, 34, 0}})[0]);
 
     EXPECT_EQ(records[0].outcome, "team-failure");
     EXPECT_EQ(records[0].faultCamp, "black");
@@ -548,6 +550,23 @@ TEST(TournamentArenaFiles, AFaultyFileStopsTheTournamentBeforeItStarts) {
     EXPECT_EQ(RunMain({"--teams", "KWR,KWS", "--arena-file", TempPath("nothing"), "--no-progress"}, out), 2);
     EXPECT_EQ(out, "");
     std::remove(path.c_str());
+}
+
+TEST(TournamentProgress, NothingOfTheProgressLineGoesToAFile) {
+    const std::string err = TempPath("stderr");
+    const int file = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(file, STDERR_FILENO);
+    std::string out;
+    const int status = RunMain({"--teams", "KWR,KWS", "--arenas", "0"}, out);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(file);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(err), "");
+    EXPECT_EQ(out.rfind("4 matches (2 of a team against itself, not counted)", 0), 0u) << out;
+    std::remove(err.c_str());
 }
 
 // ---------------------------------------------------------------------------------------------
