@@ -445,8 +445,8 @@ std::string ResultsToSvg(const ResultsRc& res) {
         s << "<text x=\"" << eloLeft - 8 << "\" y=\"" << y + 4 << "\" text-anchor=\"end\">" << Xml(t.code) << "</text>\n";
         s << "<line x1=\"" << Fixed(xOf(t.elo - t.eloMargin), 1) << "\" y1=\"" << y << "\" x2=\""
           << Fixed(xOf(t.elo + t.eloMargin), 1) << "\" y2=\"" << y << "\" stroke=\"#333333\" stroke-width=\"2\"/>\n";
-        s << "<circle cx=\"" << Fixed(xOf(t.elo), 1) << "\" cy=\"" << y << "\" r=\"5\" fill=\"#1f77b4\"><title>"
-          << Xml(t.name) << ": " << Fixed(t.elo, 0) << " +/- " << Fixed(t.eloMargin, 0) << "</title></circle>\n";
+        s << "<g><title>" << Xml(t.name) << ": " << Fixed(t.elo, 0) << " +/- " << Fixed(t.eloMargin, 0)
+          << "</title><circle cx=\"" << Fixed(xOf(t.elo), 1) << "\" cy=\"" << y << "\" r=\"5\" fill=\"#1f77b4\"/></g>\n";
     }
     s << "<text x=\"" << eloLeft << "\" y=\"" << top + n * rowH + 24 << "\">" << Fixed(lo, 0) << "</text>\n";
     s << "<text x=\"" << eloLeft + eloW << "\" y=\"" << top + n * rowH + 24 << "\" text-anchor=\"end\">+" << Fixed(hi, 0)
