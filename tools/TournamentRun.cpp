@@ -253,7 +253,7 @@ void FinishRecord(MatchRecord& r, const RunningRc& run, int status, const SlotRc
             s.score = result.points[c];
             s.apples = result.scored[c][APPLE];
             s.bonuses = result.scored[c][BONUS];
-            s.kills = result.scored[c][EATER] + result.scored[c][GHOST] + result.scored[c][EXPLORER];
+            s.kills = result.scored[c][EATER] + result.scored[c][GHOST] + result.scored[c][HUNTER] + result.scored[c][EXPLORER];
             s.mines = result.scored[c][MINE];
             s.calls = result.calls[c];
             s.medianUs = result.medianUs[c];

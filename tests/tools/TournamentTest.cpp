@@ -461,6 +461,7 @@ TEST(TournamentArenaFiles, ShippedArenasLoadPassTheChecksAndPlay) {
     EXPECT_EQ(conf.arenas[2].conf.arenaWidth, 20u);
     for (const MatchRecord& r : RunMatches(conf, matches)) {
         EXPECT_EQ(r.outcome, "normal") << r.arena << ": " << r.message;
+        for (const SideRc& side : r.side) EXPECT_EQ(side.apples + side.bonuses + side.kills + side.mines, side.score);
         EXPECT_NE(r.replay.find("--letters"), std::string::npos);
     }
 }
