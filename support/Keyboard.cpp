@@ -241,10 +241,17 @@ char ReadKey() {
             gPending.pop_front();
             return c;
         }
-        if (gScripted || (gEndOfInput && RawAvailable() == 0)) return KEY_LINE_END;
+        if (gScripted) return KEY_LINE_END;
+        const bool inputDone = gEndOfInput && RawAvailable() == 0;
+        // Without a keyboard the wait ends at once; while a window is open its keys are still
+        // awaited (it is the keyboard then, and closing it ends the program).
+        if (inputDone && !gWaitHook) return KEY_LINE_END;
         if (gWaitHook) {
             gWaitHook();
-            if (gPending.empty()) DecodeKey(HOOK_INTERVAL_MS);
+            if (gPending.empty()) {
+                if (inputDone) ::poll(nullptr, 0, HOOK_INTERVAL_MS);
+                else DecodeKey(HOOK_INTERVAL_MS);
+            }
         } else {
             DecodeKey(-1);
         }

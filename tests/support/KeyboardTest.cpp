@@ -103,6 +103,17 @@ TEST(Keyboard, WaitHookRunsWhileAKeyIsAwaited) {
     ::close(writer);
 }
 
+TEST(Keyboard, AtEndOfInputAnOpenWindowIsStillTheKeyboard) {
+    FeedPipe("a");  // the input ends after one key
+    EXPECT_EQ(ReadKey(), 'a');
+    gHookCalls = 0;
+    SetKeyWaitHook(CountingHook);  // a window is open: its key is awaited
+    EXPECT_EQ(ReadKey(), 's');
+    EXPECT_EQ(gHookCalls, 3);
+    SetKeyWaitHook(nullptr);       // no window: the wait ends at once
+    EXPECT_EQ(ReadKey(), KEY_LINE_END);
+}
+
 TEST(Keyboard, ConsoleIsFlushedBeforeAKeyIsAwaited) {
     SetKeyScript("k");
     testing::internal::CaptureStdout();
