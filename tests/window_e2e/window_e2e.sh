@@ -65,16 +65,20 @@ GREEN="srgb(0,176,0)"
 WHITE_="srgb(255,255,255)"
 BLACK_="srgb(0,0,0)"
 
-# The match is under way after the intro; look at a few pictures until a player stands on a home
-# cell (they start there, are born there and come back there).
+# The match is under way after the intro; look at a few pictures until one shows the home marks
+# and a player on a home cell (they start there, are born there and come back there). A picture
+# taken while a player slides over a home mark shows the player there instead: take another.
 seen_player=""
-for i in 1 2 3 4 5 6 7 8; do
+problem=""
+for i in $(seq 1 12); do
   sleep 1
   shot="$out/shot$i.png"
   convert "x:$id" "$shot" 2>/dev/null || fail "could not take a screenshot"
   [ "$(pixel "$shot" 250 75)" = "$GREEN" ] || fail "background at (250,75) is $(pixel "$shot" 250 75), expected green"
-  [ "$(pixel "$shot" 35 125)" = "$WHITE_" ] || fail "WHITE home mark at (35,125) is $(pixel "$shot" 35 125)"
-  [ "$(pixel "$shot" 17 352)" = "$BLACK_" ] || fail "BLACK home mark at (17,352) is $(pixel "$shot" 17 352)"
+  problem=""
+  [ "$(pixel "$shot" 35 125)" = "$WHITE_" ] || problem="WHITE home mark at (35,125) is $(pixel "$shot" 35 125)"
+  [ "$(pixel "$shot" 17 352)" = "$BLACK_" ] || problem="BLACK home mark at (17,352) is $(pixel "$shot" 17 352)"
+  [ -n "$problem" ] && continue
   # Pixel (2, 2) of the image on a home cell is a player's square (white or black) or green.
   for corner in "3 110" "318 110" "3 355" "318 355"; do
     p=$(pixel "$shot" $corner)
@@ -82,6 +86,7 @@ for i in 1 2 3 4 5 6 7 8; do
   done
   [ -n "$seen_player" ] && break
 done
+[ -z "$problem" ] || fail "$problem"
 [ -n "$seen_player" ] || fail "no player image seen on a home cell"
 cp "$seen_player" "$out/screenshot.png"
 colours=$(convert "$seen_player" -format %c histogram:info:- | sort -rn | head -1)
