@@ -15,6 +15,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "engine/GLIMEngine.h"
 #include "frontend/GLIM.h"
 #include "support/Console.h"
@@ -166,6 +170,11 @@ TeamRc MakeTeam(const TeamEntry& entry, const std::array<std::optional<TeamRc>, 
     if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
     ::dup2(consoleFd, STDOUT_FILENO);
     (void)StopConsoleCapture();  // a parent that captures its console (a test) keeps its capture
+#if defined(__SANITIZE_ADDRESS__)
+    // A failing match ends the process in the middle of the game, its lists still allocated; that
+    // memory is not lost by anyone, and the leak check at exit must not turn status 3 into an abort.
+    __lsan_disable();
+#endif
     gSlot = slot;
     slot->inTeamCode.store(0);
     slot->camp.store(-1);

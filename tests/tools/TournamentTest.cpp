@@ -2,6 +2,7 @@
 // arena files, shards against one run, and replays against the records.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -91,8 +92,8 @@ MoveRc* Throws(PropRc, ViewRc* view) {
 
 MoveRc* Crashes(PropRc, ViewRc* view) {
     Release(view);
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    // The signal of an invalid memory access, without the undefined behaviour of making one.
+    std::raise(SIGSEGV);
     return nullptr;
 }
 
