@@ -3,7 +3,7 @@
 #include "tools/Tournament.h"
 
 #ifdef GLIM_HAVE_WINDOW
-#include "display/sdl/SdlWindow.h"
+#include "frontend/WindowModule.h"
 #endif
 
 namespace glim::tournament {
@@ -13,7 +13,7 @@ extern void (*gInstallWindow)();
 int main(int argc, char** argv) {
 #ifdef GLIM_HAVE_WINDOW
     // Only a replay opens the window; tournament matches are headless.
-    glim::tournament::gInstallWindow = &glim::InstallSdlWindow;
+    glim::tournament::gInstallWindow = &glim::InstallWindowModuleLoader;
 #endif
     return glim::tournament::Main(argc, argv);
 }
