@@ -43,19 +43,6 @@ void InsertPl(PlRc* pl) {
     after->next = pl;
 }
 
-bool LetterToPlayer(char c, CampEn& camp, ObjectEn& kind) {
-    switch (c) {
-        case 'E': camp = WHITE; kind = EATER; return true;
-        case 'G': camp = WHITE; kind = GHOST; return true;
-        case 'H': camp = WHITE; kind = HUNTER; return true;
-        case 'X': camp = WHITE; kind = EXPLORER; return true;
-        case 'e': camp = BLACK; kind = EATER; return true;
-        case 'g': camp = BLACK; kind = GHOST; return true;
-        case 'h': camp = BLACK; kind = HUNTER; return true;
-        case 'x': camp = BLACK; kind = EXPLORER; return true;
-        default: return false;
-    }
-}
 
 void ElementFromDrawing(ObjectEn el, PosRc pos) {
     PutElInArena(el, pos);
@@ -131,7 +118,7 @@ void CreatePls(const TeamsAr& teams) {
                 const char c = gConf.arena[2 * x - 1][2 * y - 1];
                 CampEn camp;
                 ObjectEn kind;
-                if (LetterToPlayer(c, camp, kind)) {
+                if (PlayerOfLetter(c, camp, kind)) {
                     if (kind == GHOST) {
                         BirthRc& birth = gBirthOfGhosts[camp];
                         birth.do_ = true;

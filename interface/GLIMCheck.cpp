@@ -48,19 +48,6 @@ void ExpectTwo(CheckState& st, const GameConfRc& conf, CARDINAL row, CARDINAL co
     WrLn();
 }
 
-bool PlayerOfLetter(char c, CampEn& camp, ObjectEn& kind) {
-    switch (c) {
-        case 'E': camp = WHITE; kind = EATER; return true;
-        case 'G': camp = WHITE; kind = GHOST; return true;
-        case 'H': camp = WHITE; kind = HUNTER; return true;
-        case 'X': camp = WHITE; kind = EXPLORER; return true;
-        case 'e': camp = BLACK; kind = EATER; return true;
-        case 'g': camp = BLACK; kind = GHOST; return true;
-        case 'h': camp = BLACK; kind = HUNTER; return true;
-        case 'x': camp = BLACK; kind = EXPLORER; return true;
-        default: return false;
-    }
-}
 
 // Check C and the checks of players and elements for the cell at drawing row `row`, char `col`.
 void CheckCell(CheckState& st, const GameConfRc& conf, const TeamsAr& teams, CARDINAL row, CARDINAL col) {
@@ -113,6 +100,20 @@ void CheckCell(CheckState& st, const GameConfRc& conf, const TeamsAr& teams, CAR
 }
 
 }  // namespace
+
+bool PlayerOfLetter(char c, CampEn& camp, ObjectEn& kind) {
+    switch (c) {
+        case 'E': camp = WHITE; kind = EATER; return true;
+        case 'G': camp = WHITE; kind = GHOST; return true;
+        case 'H': camp = WHITE; kind = HUNTER; return true;
+        case 'X': camp = WHITE; kind = EXPLORER; return true;
+        case 'e': camp = BLACK; kind = EATER; return true;
+        case 'g': camp = BLACK; kind = GHOST; return true;
+        case 'h': camp = BLACK; kind = HUNTER; return true;
+        case 'x': camp = BLACK; kind = EXPLORER; return true;
+        default: return false;
+    }
+}
 
 void PlayGLIM(GameConfRc conf, GameModeRc mode, TeamRc teamWhite, TeamRc teamBlack) {
     if (SameString(teamWhite.name, teamBlack.name)) {

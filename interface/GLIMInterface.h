@@ -187,6 +187,10 @@ void WrView(const ViewRc* first);
 void WrElEnChar(ObjectEn el);
 void WrPlTypeEnChar(ObjectEn plType, CampEn camp);
 
+// The camp and kind of a player letter of an arena drawing (upper case WHITE, lower case BLACK:
+// E eater, G ghost, H hunter, X explorer); FALSE for any other character.
+bool PlayerOfLetter(char c, CampEn& camp, ObjectEn& kind);
+
 // Checks the drawing of `conf`, reports every fault, and plays the match when it is sound.
 void PlayGLIM(GameConfRc conf, GameModeRc mode, TeamRc teamWhite, TeamRc teamBlack);
 
