@@ -48,7 +48,6 @@ void ExpectTwo(CheckState& st, const GameConfRc& conf, CARDINAL row, CARDINAL co
     WrLn();
 }
 
-
 // Check C and the checks of players and elements for the cell at drawing row `row`, char `col`.
 void CheckCell(CheckState& st, const GameConfRc& conf, const TeamsAr& teams, CARDINAL row, CARDINAL col) {
     const char c = conf.arena[row][col];
