@@ -47,7 +47,7 @@ struct Search {
     }
 
     void Seek(CARDINAL s) {
-        if (s >= prop.nbrMoves) return;
+        if (s >= prop.nbrMoves || s >= 6) return;  // a route holds at most six steps
         for (DirEn dir : {UP, RIGHT, DOWN, LEFT}) {
             if (IsWall(route[s], dir)) continue;
             PosRc n = route[s];
