@@ -1,6 +1,6 @@
 // Move lists of any shape carried out in a live match: links with direction and wall values
-// outside the directions, walls asked for anywhere, lists that end in a cycle, lists of tens of
-// thousands of links, and explorers naming mine positions inside and outside the arena. Both
+// outside the directions, walls asked for anywhere, lists that end in a cycle, lists of 1000 to
+// 5500 links, and explorers naming mine positions inside and outside the arena. Both
 // camps are played from the input on a built-in arena; the match must run to its end, release
 // every list and every player, and keep its players on their cells.
 #include <string>
@@ -42,7 +42,9 @@ MoveRc* FromInput(PropRc prop, ViewRc* view) {
     }
     const int shape = head >> 6;
     if (shape == 0) return nullptr;
-    const int n = shape == 3 ? ((head & 15) + 1) * 4000 : (head & 31) + 1;
+    // Long lists stay near the engine's limit of 1000 links (a million links is a test of its own),
+    // so that the fuzzer spends its time on shapes rather than on allocation.
+    const int n = shape == 3 ? 1000 + (head & 15) * 300 : (head & 31) + 1;
     MoveRc* first = nullptr;
     MoveRc* last = nullptr;
     MoveRc* loopTo = nullptr;
