@@ -157,6 +157,7 @@ struct ResultsRc {
     std::vector<std::vector<double>> matrix;
     std::vector<std::vector<int>> games;
     int matches = 0, selfMatches = 0, failures = 0;
+    std::vector<MatchRecord> failed;        // the matches that did not end normally
 };
 
 ResultsRc ComputeResults(std::vector<MatchRecord> records);

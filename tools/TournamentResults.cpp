@@ -134,7 +134,10 @@ ResultsRc ComputeResults(std::vector<MatchRecord> records) {
     for (const MatchRecord& r : records) {
         ++res.matches;
         const std::size_t w = teamOf(r.side[0]), b = teamOf(r.side[1]);
-        if (r.outcome != "normal") ++res.failures;
+        if (r.outcome != "normal") {
+            ++res.failures;
+            res.failed.push_back(r);
+        }
         // A team against itself tells nothing about its strength.
         if (w == b) {
             ++res.selfMatches;
@@ -238,6 +241,18 @@ std::string FormatResults(const ResultsRc& res) {
             for (std::size_t b = 0; b < res.table.size(); ++b)
                 out << Pad(res.matrix[a][b] < 0 ? "." : Fixed(res.matrix[a][b], 0), 6, true);
             out << "\n";
+        }
+    }
+    if (!res.failed.empty()) {
+        out << "\nFailed matches\n";
+        for (const MatchRecord& r : res.failed) {
+            out << "  match " << r.index << ": " << r.side[0].code << " (white) against " << r.side[1].code
+                << " (black), arena " << r.arena << ", seed " << r.seed << ": " << r.outcome;
+            if (!r.faultCamp.empty())
+                out << " of " << (r.faultCamp == "white" ? r.side[0].name : r.side[1].name) << " (" << r.faultCamp << ")";
+            if (!r.message.empty()) out << ": " << r.message;
+            out << "\n";
+            if (!r.replay.empty()) out << "    " << r.replay << "\n";
         }
     }
     return out.str();

@@ -429,6 +429,13 @@ TEST(TournamentIsolation, ThrowCrashAndEndlessLoopAreRecordedAndTheRestPlays) {
 
     const ResultsRc res = ComputeResults(records);
     EXPECT_EQ(res.failures, 3);
+    const std::string text = FormatResults(res);
+    EXPECT_NE(text.find("match 0: KWS (white) against THROW (black), arena 0, seed 34: team-failure of Thrower (black): "
+                        "thrown on purpose\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("match 2: KWS (white) against LOOP (black), arena 0, seed 34: timeout of Looper (black)"),
+              std::string::npos);
     for (const StandingRc& t : res.table)
         if (t.code != "KWS") {
             EXPECT_EQ(t.forfeits, 1) << t.code;
