@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <pty.h>
@@ -53,7 +54,24 @@ TeamRc TeamOf(const char* name, BehaviourProc proc) {
 
 }  // namespace
 
+// The match side, in a fresh process (the test program re-executed), so that the keyboard meets
+// the terminal as the program's own start does, whatever tests ran before in this process.
+constexpr const char* CHILD_ENV = "GLIM_TERMINAL_CRASH_CHILD";
+
+[[noreturn]] void PlayUntilTheCrash() {
+    frontend::InitFrontEnd();  // the keyboard takes the terminal here
+    termios raw{};
+    ::tcgetattr(0, &raw);
+    const char* state = (raw.c_lflag & (ECHO | ICANON)) == 0 ? "[raw]\n" : "[cooked]\n";
+    (void)!::write(1, state, std::strlen(state));
+    GameModeRc mode = test::HeadlessMode();
+    mode.pushEnterToContinue = true;
+    PlayGLIM(frontend::arenas[1], mode, TeamOf("Crashers", CrashesLater), TeamOf("Quiet", Quiet));
+    ::_exit(0);
+}
+
 TEST(Terminal, RestoredAfterACrashInTeamCode) {
+    if (std::getenv(CHILD_ENV) != nullptr) PlayUntilTheCrash();
     int master = -1, slave = -1;
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0) << std::strerror(errno);
     termios before{}, after{};
@@ -67,15 +85,10 @@ TEST(Terminal, RestoredAfterACrashInTeamCode) {
         ::dup2(slave, 2);
         ::close(master);
         ::close(slave);
-        frontend::InitFrontEnd();  // the keyboard takes the terminal here
-        termios raw{};
-        ::tcgetattr(0, &raw);
-        const char* state = (raw.c_lflag & (ECHO | ICANON)) == 0 ? "[raw]\n" : "[cooked]\n";
-        (void)!::write(1, state, std::strlen(state));
-        GameModeRc mode = test::HeadlessMode();
-        mode.pushEnterToContinue = true;
-        PlayGLIM(frontend::arenas[1], mode, TeamOf("Crashers", CrashesLater), TeamOf("Quiet", Quiet));
-        ::_exit(0);
+        ::setenv(CHILD_ENV, "1", 1);
+        ::execl("/proc/self/exe", "glim_tests_robustness", "--gtest_filter=Terminal.RestoredAfterACrashInTeamCode",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
     }
     std::string output;
     int status = -1;
