@@ -53,10 +53,13 @@ step "sanitizer sweep: every pairing, four arenas, three game numbers"
 GLIM_SWEEP=all ./build/ci-asan/tests/glim_tests_robustness --gtest_filter=SanitizerSweep.* </dev/null
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
-step "release build"
-cmake -S . -B build/ci-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIM_BUILD_TESTS=OFF -DGLIM_BUILD_BENCH=OFF >/dev/null
-cmake --build build/ci-release --target glim -j "$JOBS"
-glim=./build/ci-release/glim
+glim=./build/release/glim   # built by `make test`, which CI runs first
+if [ ! -x "$glim" ]; then
+  step "release build"
+  cmake -S . -B build/ci-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIM_BUILD_TESTS=OFF -DGLIM_BUILD_BENCH=OFF >/dev/null
+  cmake --build build/ci-release --target glim -j "$JOBS"
+  glim=./build/ci-release/glim
+fi
 
 step "valgrind memcheck of three whole matches"
 for match in "1 7 1" "3 6 0" "8 5 3"; do
