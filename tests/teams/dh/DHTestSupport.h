@@ -17,19 +17,7 @@ namespace dh::test {
 
 using namespace glim;
 
-// The drawing of an h x w arena whose inner wall positions are walls with probability `density`.
-inline std::vector<std::string> RandomArena(std::mt19937& rng, int h, int w, double density) {
-    std::vector<std::string> rows = glim::test::OpenArena(h, w);
-    std::bernoulli_distribution wall(density);
-    for (int r = 1; r < 2 * h; ++r) {
-        for (int c = 1; c < 2 * w; ++c) {
-            const bool hWall = r % 2 == 0 && c % 2 == 1;
-            const bool vWall = r % 2 == 1 && c % 2 == 0;
-            if ((hWall || vWall) && wall(rng)) rows[r][c] = hWall ? '-' : '|';
-        }
-    }
-    return rows;
-}
+using glim::test::RandomArena;
 
 // Loads the drawing into the engine (no players) and starts the team's memory for `camp`.
 inline void LoadForTeam(const std::vector<std::string>& rows, CampEn camp = WHITE) {
