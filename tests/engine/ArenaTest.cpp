@@ -4,18 +4,14 @@
 #include "support/Console.h"
 #include "support/StandardLib.h"
 #include "tests/fixtures/ArenaFixture.h"
+#include "tests/fixtures/ConsoleCapture.h"
 
 using namespace glim;
+using glim::test::Captured;
 using glim::test::LoadArena;
 using glim::test::OpenArena;
 
 namespace {
-
-template <typename F> std::string Captured(F f) {
-    StartConsoleCapture();
-    f();
-    return StopConsoleCapture();
-}
 
 int CountWallFlags() {
     int n = 0;

@@ -12,20 +12,16 @@
 #include "support/Keyboard.h"
 #include "support/StandardLib.h"
 #include "tests/fixtures/ArenaFixture.h"
+#include "tests/fixtures/ConsoleCapture.h"
 #include "tests/fixtures/ScriptedTeam.h"
 
 using namespace glim;
+using glim::test::Captured;
 using glim::test::HeadlessMode;
 using glim::test::MakeConf;
 using glim::test::ScriptedTeam;
 
 namespace {
-
-template <typename F> std::string Captured(F f) {
-    StartConsoleCapture();
-    f();
-    return StopConsoleCapture();
-}
 
 const std::vector<std::string> kSmallArena{
     "+-+-+-+-+-+-+-+-+",

@@ -7,35 +7,20 @@
 #include "support/Keyboard.h"
 #include "support/StandardLib.h"
 #include "tests/fixtures/ArenaFixture.h"
+#include "tests/fixtures/ConsoleCapture.h"
 #include "tests/fixtures/ScriptedTeam.h"
 
 using namespace glim;
+using glim::test::Captured;
 using glim::test::FindPl;
 using glim::test::LoadArena;
+using glim::test::LoadCellRows;
 using glim::test::MakeMoves;
 using glim::test::ScriptedTeam;
 
 namespace {
 
-template <typename F> std::string Captured(F f) {
-    StartConsoleCapture();
-    f();
-    return StopConsoleCapture();
-}
-
 const TeamNamesAr kNames{MakeString("Whites"), MakeString("Blacks")};
-
-// A 4 x 6 arena; a wall right of (2, 2); players as drawn.
-void Load(const std::vector<std::string>& cellRows) {
-    std::vector<std::string> rows{"+-+-+-+-+-+-+"};
-    for (std::size_t r = 0; r < cellRows.size(); ++r) {
-        rows.push_back(cellRows[r]);
-        rows.push_back(r + 1 < cellRows.size() ? "+ + + + + + +" : "+-+-+-+-+-+-+");
-    }
-    static TeamsAr teams;
-    teams = TeamsAr{ScriptedTeam("Whites", WHITE), ScriptedTeam("Blacks", BLACK)};
-    LoadArena(rows, true, &teams);
-}
 
 // Plays one turn of a player with the given list, as the turn loop does.
 std::string Play(PlRc* pl, MoveRc* moves) {
@@ -47,7 +32,7 @@ std::string Play(PlRc* pl, MoveRc* moves) {
 }  // namespace
 
 TEST(Moves, NullListStandsStillButMineGoesOff) {
-    Load({"|E          |",
+    LoadCellRows({"|E          |",
           "|   |       |",
           "|           |",
           "|e          |"});
@@ -64,7 +49,7 @@ TEST(Moves, NullListStandsStillButMineGoesOff) {
 }
 
 TEST(Moves, StepsAreLimitedAndWallsAndHomesStopThem) {
-    Load({"|E g        |",
+    LoadCellRows({"|E g        |",
           "|   |       |",
           "|G          |",
           "|e         h|"});
@@ -90,7 +75,7 @@ TEST(Moves, StepsAreLimitedAndWallsAndHomesStopThem) {
 }
 
 TEST(Moves, TeamMatesBlockExceptAtHome) {
-    Load({"|E G        |",
+    LoadCellRows({"|E G        |",
           "|X          |",
           "|H          |",
           "|e          |"});
@@ -111,7 +96,7 @@ TEST(Moves, TeamMatesBlockExceptAtHome) {
 }
 
 TEST(Moves, EaterDropsApplesWhenPassingHome) {
-    Load({"|  E        |",
+    LoadCellRows({"|  E        |",
           "|           |",
           "|           |",
           "|e          |"});
@@ -126,7 +111,7 @@ TEST(Moves, EaterDropsApplesWhenPassingHome) {
 }
 
 TEST(Moves, WallsPutByPlayers) {
-    Load({"|           |",
+    LoadCellRows({"|           |",
           "|           |",
           "|    X      |",
           "|           |",
@@ -154,7 +139,7 @@ TEST(Moves, WallsPutByPlayers) {
 }
 
 TEST(Moves, FaultyListsAreReportedAndReleased) {
-    Load({"|           |",
+    LoadCellRows({"|           |",
           "|    X      |",
           "|           |",
           "|           |"});
@@ -196,7 +181,7 @@ TEST(Moves, FaultyListsAreReportedAndReleased) {
 }
 
 TEST(Moves, ManualPlayWithArrowKeys) {
-    Load({"|E          |",
+    LoadCellRows({"|E          |",
           "|           |",
           "|           |",
           "|e          |"});
@@ -220,7 +205,7 @@ TEST(Moves, ManualPlayWithArrowKeys) {
 }
 
 TEST(Moves, KeyIHandsTheCurrentPlayerToTheKeyboard) {
-    Load({"|E          |",
+    LoadCellRows({"|E          |",
           "|           |",
           "|           |",
           "|e          |"});
@@ -233,7 +218,7 @@ TEST(Moves, KeyIHandsTheCurrentPlayerToTheKeyboard) {
 }
 
 TEST(Traps, BehaviourFailureIsReportedOnce) {
-    Load({"|E          |",
+    LoadCellRows({"|E          |",
           "|           |",
           "|           |",
           "|e          |"});

@@ -4,21 +4,17 @@
 #include "support/Console.h"
 #include "support/StandardLib.h"
 #include "tests/fixtures/ArenaFixture.h"
+#include "tests/fixtures/ConsoleCapture.h"
 #include "tests/fixtures/ScriptedTeam.h"
 
 using namespace glim;
+using glim::test::Captured;
 using glim::test::FindPl;
 using glim::test::LoadArena;
 using glim::test::OpenArena;
 using glim::test::ScriptedTeam;
 
 namespace {
-
-template <typename F> std::string Captured(F f) {
-    StartConsoleCapture();
-    f();
-    return StopConsoleCapture();
-}
 
 std::vector<std::tuple<CampEn, ObjectEn, CARDINAL>> ListOrder() {
     std::vector<std::tuple<CampEn, ObjectEn, CARDINAL>> out;

@@ -3,20 +3,16 @@
 #include "engine/GLIMEngine.h"
 #include "support/Console.h"
 #include "tests/fixtures/ArenaFixture.h"
+#include "tests/fixtures/ConsoleCapture.h"
 #include "tests/fixtures/ScriptedTeam.h"
 
 using namespace glim;
+using glim::test::Captured;
 using glim::test::FindPl;
 using glim::test::LoadArena;
 using glim::test::ScriptedTeam;
 
 namespace {
-
-template <typename F> std::string Captured(F f) {
-    StartConsoleCapture();
-    f();
-    return StopConsoleCapture();
-}
 
 }  // namespace
 

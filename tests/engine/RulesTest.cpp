@@ -4,35 +4,20 @@
 #include "support/Console.h"
 #include "support/StandardLib.h"
 #include "tests/fixtures/ArenaFixture.h"
+#include "tests/fixtures/ConsoleCapture.h"
 #include "tests/fixtures/ScriptedTeam.h"
 
 using namespace glim;
+using glim::test::Captured;
 using glim::test::FindPl;
 using glim::test::LoadArena;
+using glim::test::LoadCellRows;
 using glim::test::MakeMoves;
 using glim::test::ScriptedTeam;
 
 namespace {
 
-template <typename F> std::string Captured(F f) {
-    StartConsoleCapture();
-    f();
-    return StopConsoleCapture();
-}
-
 const TeamNamesAr kNames{MakeString("Whites"), MakeString("Blacks")};
-
-// A 6 x 6 arena without inner walls; players and elements as drawn.
-void Load(const std::vector<std::string>& cellRows) {
-    std::vector<std::string> rows{"+-+-+-+-+-+-+"};
-    for (std::size_t r = 0; r < cellRows.size(); ++r) {
-        rows.push_back(cellRows[r]);
-        rows.push_back(r + 1 < cellRows.size() ? "+ + + + + + +" : "+-+-+-+-+-+-+");
-    }
-    static TeamsAr teams;
-    teams = TeamsAr{ScriptedTeam("Whites", WHITE), ScriptedTeam("Blacks", BLACK)};
-    LoadArena(rows, true, &teams);
-}
 
 std::string Play(PlRc* pl, const std::string& script) {
     gPlNow = pl;
@@ -66,7 +51,7 @@ TEST(Rules, InteractionTables) {
 }
 
 TEST(Rules, EaterRunsIntoGhost) {
-    Load({"|           |",
+    LoadCellRows({"|           |",
           "|           |",
           "|    E g    |",
           "|           |",
@@ -91,7 +76,7 @@ TEST(Rules, EaterRunsIntoGhost) {
 }
 
 TEST(Rules, GhostKillsAndGoesOn) {
-    Load({"|           |",
+    LoadCellRows({"|           |",
           "|           |",
           "|    E g    |",
           "|           |",
@@ -105,7 +90,7 @@ TEST(Rules, GhostKillsAndGoesOn) {
 }
 
 TEST(Rules, HunterAndGhost) {
-    Load({"|           |",
+    LoadCellRows({"|           |",
           "|  H g   g  |",
           "|           |",
           "|  G h      |",
@@ -131,7 +116,7 @@ TEST(Rules, HunterAndGhost) {
 }
 
 TEST(Rules, BlockingMeetingsAndElementsLeftAlone) {
-    Load({"|           |",
+    LoadCellRows({"|           |",
           "|  E h x    |",
           "|           |",
           "|  G a b    |",
@@ -151,7 +136,7 @@ TEST(Rules, BlockingMeetingsAndElementsLeftAlone) {
 }
 
 TEST(Rules, EatingAndBonuses) {
-    Load({"|           |",
+    LoadCellRows({"|           |",
           "|  E a a    |",
           "|           |",
           "|  X b a    |",
@@ -176,7 +161,7 @@ TEST(Rules, EatingAndBonuses) {
 }
 
 TEST(Rules, MinePositionsNamedByTheExplorer) {
-    Load({"|           |",
+    LoadCellRows({"|           |",
           "|           |",
           "|  X b b    |",
           "|    a      |",
@@ -199,7 +184,7 @@ TEST(Rules, MinePositionsNamedByTheExplorer) {
 }
 
 TEST(Rules, ExplorerNoticesMinesOnItsWay) {
-    Load({"|           |",
+    LoadCellRows({"|           |",
           "|  X m      |",
           "|           |",
           "|           |",
@@ -225,7 +210,7 @@ TEST(Rules, ExplorerNoticesMinesOnItsWay) {
 }
 
 TEST(Rules, MineAtTheEndOfTheTurn) {
-    Load({"|           |",
+    LoadCellRows({"|           |",
           "|           |",
           "|    g m    |",
           "|           |",
@@ -259,7 +244,7 @@ TEST(Rules, MineAtTheEndOfTheTurn) {
 }
 
 TEST(Rules, KilledPlayerWithoutApplesKeepsItsMoves) {
-    Load({"|           |",
+    LoadCellRows({"|           |",
           "|           |",
           "|    h      |",
           "|           |",
@@ -275,7 +260,7 @@ TEST(Rules, KilledPlayerWithoutApplesKeepsItsMoves) {
 }
 
 TEST(Rules, ScatterAroundACorner) {
-    Load({"|           |",
+    LoadCellRows({"|           |",
           "|           |",
           "|           |",
           "|           |",
