@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "tests/fixtures/ConsoleCapture.h"
 #include "engine/GLIMEngine.h"
 #include "support/Console.h"
 #include "tests/fixtures/ArenaFixture.h"
@@ -13,12 +14,7 @@ namespace {
 
 using glim::test::OpenArena;
 
-// Runs `f` with the console captured and returns what it printed.
-template <typename F> std::string Captured(F f) {
-    StartConsoleCapture();
-    f();
-    return StopConsoleCapture();
-}
+using glim::test::Captured;
 
 PlRc* MakeCurrent(CampEn camp, ObjectEn kind, CARDINAL x, CARDINAL y) {
     CreatePl(nullptr, camp, kind, x, y);

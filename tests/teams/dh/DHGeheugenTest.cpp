@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "tests/fixtures/ConsoleCapture.h"
 #include "tests/teams/dh/DHTestSupport.h"
 
 namespace dh {
@@ -12,11 +13,7 @@ namespace {
 using namespace glim;
 using namespace dh::test;
 
-std::string Captured(const std::function<void()>& action) {
-    StartConsoleCapture();
-    action();
-    return StopConsoleCapture();
-}
+using glim::test::Captured;
 
 TEST(DHGeheugen, AnAppleUnseenForTenEaterCallsIsNoLongerReturned) {
     LoadForTeam(glim::test::OpenArena(5, 5));

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "tests/fixtures/ConsoleCapture.h"
 #include "tests/teams/dh/DHTestSupport.h"
 
 namespace dh {
@@ -11,11 +12,7 @@ namespace {
 using namespace glim;
 using namespace dh::test;
 
-std::string Captured(const std::function<void()>& action) {
-    StartConsoleCapture();
-    action();
-    return StopConsoleCapture();
-}
+using glim::test::Captured;
 
 std::string Order(PosRc doel, PosRc start) {
     std::string s;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "tests/fixtures/ConsoleCapture.h"
 #include "engine/GLIMEngine.h"
 #include "support/Console.h"
 #include "tests/fixtures/ArenaFixture.h"
@@ -57,10 +58,6 @@ inline PropRc Pl(CampEn camp, ObjectEn kind, PosRc pos, CARDINAL moves, CARDINAL
     return PropRc{camp, kind, 1, pos, moves, apples, walls, false};
 }
 
-template <typename F> std::string Captured(F f) {
-    StartConsoleCapture();
-    f();
-    return StopConsoleCapture();
-}
+using glim::test::Captured;
 
 }  // namespace kw::test

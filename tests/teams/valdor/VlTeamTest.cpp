@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "tests/fixtures/ConsoleCapture.h"
 #include "support/Console.h"
 #include "support/StandardLib.h"
 #include "tests/fixtures/ArenaFixture.h"
@@ -66,11 +67,7 @@ void Start(int h = 10, int w = 20) {
     VlTeamInit(WHITE, MakeString("them"));
 }
 
-template <typename F> std::string Captured(F f) {
-    StartConsoleCapture();
-    f();
-    return StopConsoleCapture();
-}
+using glim::test::Captured;
 
 TEST(VlTeam, RecordStartAndEnd) {
     TeamRc team{};
