@@ -45,15 +45,26 @@ for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 xwininfo -root >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
 
 # Team 1 against team 7 on arena 0 (8 rows of 10 cells): a drawing area of 516 x 474 pixels.
-GLIM_MODE="GUI_RefreshInterval=0.02,onlyShowStatistics=FALSE" "$glim" 1 7 0 </dev/null >"$out/console.txt" 2>&1 &
-glim_pid=$!
-
+# A virtual X server that has only just started can refuse the first connection; a program that
+# then plays on without a window is started once more (its console is kept as console-attempt1.txt).
 id=""
-for _ in $(seq 100); do
-  id=$(xdotool search --name '^GLIM version 2\.01$' 2>/dev/null | head -1)
+for attempt in 1 2; do
+  GLIM_MODE="GUI_RefreshInterval=0.02,onlyShowStatistics=FALSE" "$glim" 1 7 0 </dev/null >"$out/console.txt" 2>&1 &
+  glim_pid=$!
+  for _ in $(seq 100); do
+    id=$(xdotool search --name '^GLIM version 2\.01$' 2>/dev/null | head -1)
+    [ -n "$id" ] && break
+    kill -0 "$glim_pid" 2>/dev/null || break
+    sleep 0.2
+  done
   [ -n "$id" ] && break
-  kill -0 "$glim_pid" 2>/dev/null || fail "glim ended before its window appeared: $(tail -5 "$out/console.txt")"
-  sleep 0.2
+  kill -0 "$glim_pid" 2>/dev/null && break   # still running without a window: reported below
+  wait "$glim_pid" 2>/dev/null
+  glim_pid=""
+  cp "$out/console.txt" "$out/console-attempt$attempt.txt"
+  [ "$attempt" = 2 ] && fail "glim ended before its window appeared: $(head -8 "$out/console.txt")"
+  echo "attempt $attempt: glim ended without a window: $(sed -n 3,4p "$out/console.txt")"
+  sleep 1
 done
 [ -n "$id" ] || fail "no window titled 'GLIM version 2.01'"
 
