@@ -145,6 +145,9 @@ void PlayMatch(const TeamsAr& teams) {
 
 void PlayGLIM(GameConfRc conf, GameModeRc mode, TeamsAr teams) {
     InstallCrashHandlers();
+    // A program that plays through the game library without the front end's set-up has not
+    // called InitEngine; the interaction tables are all it would miss.
+    if (gCollisionPls[EATER][EATER] == nullptr) FillInteractionTables();
     gConf = conf;
     gMode = mode;
     gTeamFailureReported = false;

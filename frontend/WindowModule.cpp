@@ -45,10 +45,15 @@ private:
     WindowBackend* Load() {
         if (loaded_ != nullptr || tried_) return loaded_;
         tried_ = true;
-        // Only the program's own folder is searched: no search path from the environment decides
-        // which code is loaded into the program.
-        const std::string file = ProgramFolder() + "/" + MODULE_FILE;
-        void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Only the program's own folder (a build tree) and the installed place beside it
+        // (bin/../lib/glim) are searched: no search path from the environment decides which code
+        // is loaded into the program.
+        void* module = nullptr;
+        for (const char* folder : {"/", "/../lib/glim/"}) {
+            const std::string file = ProgramFolder() + folder + MODULE_FILE;
+            module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (module != nullptr) break;
+        }
         if (module == nullptr) return nullptr;
         auto entry = reinterpret_cast<int (*)()>(::dlsym(module, MODULE_ENTRY));
         if (entry == nullptr || entry() != 1) return nullptr;

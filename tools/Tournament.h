@@ -26,11 +26,19 @@ struct TeamEntry {
     std::string code;                  // "RV"; chosen on the command line by code or by name
     std::string name;                  // the team's display name
     int builtIn = -1;                  // its code in the registry, or -1 for a team of its own
-    void (*init)(TeamRc&) = nullptr;   // fills the record of a team outside the registry
+    std::function<void(TeamRc&)> init; // fills the record of a team outside the registry
+    std::string plugin{};              // the shared library of a plugin team (an absolute path)
 };
 
 // The teams of the registry that are built into this program, in the order of their codes.
 std::vector<TeamEntry> BuiltTeams();
+
+// Loads a plugin team: a shared library exporting glim_team_plugin (see <glim/GLIMTeam.h>). The
+// library is first tried in a child process, so one that cannot be loaded, lacks the function,
+// was built for another ABI version, or throws or crashes while filling its team is refused with
+// one line in `error` and leaves this program as it was. Its code is the file's name without a
+// leading "lib" and the extension ("libmyteam.so" -> "myteam").
+bool LoadPluginTeam(const std::string& path, TeamEntry& entry, std::string& error);
 
 struct ArenaEntry {
     std::string id;                    // "0".."3" for a built-in arena, the file's path otherwise
@@ -202,6 +210,7 @@ struct OptionsRc {
     bool headless = false;
     // merge
     std::vector<std::string> mergeFiles;
+    std::vector<std::string> plugins;      // plugin team libraries (tournament and replay)
 };
 
 // Reads the command line. Returns -1 when the program should go on, otherwise the status to end

@@ -1,6 +1,8 @@
 // Pieces shared by the files of glim-tournament.
 #pragma once
 
+#include <string>
+
 #include "interface/GLIMInterface.h"
 
 namespace glim::tournament {
@@ -12,5 +14,8 @@ GameModeRc HeadlessMode(bool realRandom);
 void EnsureFrontEnd();
 // TRUE once the front end is set up (the replay sets it up itself, with the real keyboard).
 extern bool gFrontEndReady;
+
+// The word as the shell reads it: unchanged when plain, otherwise in single quotes.
+std::string ShellWord(const std::string& word);
 
 }  // namespace glim::tournament

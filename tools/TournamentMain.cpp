@@ -53,6 +53,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     o.jobs = static_cast<int>(cores);
     std::string shard;
 
+    app.add_option("--plugin", o.plugins, "A plugin team: a shared library built against the team headers (may be repeated)");
     app.add_option("--teams", o.teams, "Teams by code or name, comma-separated (default: every built team)")->delimiter(',');
     app.add_option("--arenas", o.arenas, "Built-in arenas 0..3, comma-separated (default: all four, unless --arena-file)")
         ->delimiter(',')
@@ -77,6 +78,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     app.add_flag("--no-progress", noProgress, "No progress line, even on a terminal");
 
     CLI::App* replay = app.add_subcommand("replay", "Replay one match with the full report (and the window)");
+    replay->add_option("--plugin", o.plugins, "A plugin team's library (may be repeated)");
     replay->add_option("--white", o.white, "White team (code or name)")->required();
     replay->add_option("--black", o.black, "Black team (code or name)")->required();
     replay->add_option("--arena", o.arena, "Built-in arena 0..3 or an arena file")->required();
@@ -235,6 +237,51 @@ int WriteOutputs(const OptionsRc& o, const std::vector<MatchRecord>& records, co
     return status;
 }
 
+// The built teams (or the ones a test brings) followed by the plugin teams; FALSE after a refused
+// plugin, with the message printed.
+bool GatherTeams(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given, std::vector<TeamEntry>& teams) {
+    teams = given ? *given : BuiltTeams();
+    for (const std::string& path : o.plugins) {
+        TeamEntry entry;
+        std::string error;
+        if (!LoadPluginTeam(path, entry, error)) {
+            Fail(error);
+            return false;
+        }
+        for (const TeamEntry& t : teams) {
+            if (!t.plugin.empty() && t.plugin == entry.plugin) {
+                Fail("plugin '" + path + "' is given twice");
+                return false;
+            }
+            if (Lower(t.code) == Lower(entry.code) || Lower(t.name) == Lower(entry.code) ||
+                Lower(t.name) == Lower(entry.name) || Lower(t.code) == Lower(entry.name)) {
+                Fail("plugin '" + path + "': its code '" + entry.code + "' or its team name '" + entry.name +
+                     "' is already taken by " + t.code + " (" + t.name + "); rename the library or the team");
+                return false;
+            }
+        }
+        teams.push_back(entry);
+    }
+    return true;
+}
+
+// The replay command of a record, with the plugins its teams come from.
+std::string ReplayWithPlugins(const MatchRecord& r, bool letters, const std::vector<TeamEntry>& teams) {
+    std::string plugins;
+    for (const SideRc& side : r.side) {
+        for (const TeamEntry& t : teams) {
+            if (t.code != side.code) continue;
+            if (t.builtIn < 0 && t.plugin.empty()) return "";   // a team only a test program has
+            if (!t.plugin.empty() && plugins.find(ShellWord(t.plugin)) == std::string::npos)
+                plugins += " --plugin " + ShellWord(t.plugin);
+        }
+    }
+    std::string cmd = ReplayCommand(r, letters, true);
+    const std::string head = std::string(PROGRAM) + " replay";
+    if (!cmd.empty() && !plugins.empty()) cmd.insert(head.size(), plugins);
+    return cmd;
+}
+
 TeamRc RecordOf(const TeamEntry& e) {
     TeamRc team{};
     if (e.builtIn >= 0 && frontend::gTeams[static_cast<std::size_t>(e.builtIn)]) return *frontend::gTeams[static_cast<std::size_t>(e.builtIn)];
@@ -250,7 +297,8 @@ int Replay(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     std::string error;
     GameModeRc mode = frontend::mode;
     if (!frontend::ApplyModeOverrides(std::getenv("GLIM_MODE"), mode, error)) return Fail(error);
-    const std::vector<TeamEntry> teams = given ? *given : BuiltTeams();
+    std::vector<TeamEntry> teams;
+    if (!GatherTeams(o, given, teams)) return 2;
     int white = 0, black = 0;
     if (!FindTeam(teams, o.white, white)) return Fail("unknown team '" + o.white + "'; known: " + KnownTeams(teams));
     if (!FindTeam(teams, o.black, black)) return Fail("unknown team '" + o.black + "'; known: " + KnownTeams(teams));
@@ -300,7 +348,8 @@ int Merge(const OptionsRc& o) {
 }
 
 int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
-    const std::vector<TeamEntry> teams = given ? *given : BuiltTeams();
+    std::vector<TeamEntry> teams;
+    if (!GatherTeams(o, given, teams)) return 2;
     ScheduleRc schedule;
     if (o.teams.empty()) {
         for (std::size_t i = 0; i < teams.size(); ++i) schedule.teams.push_back(static_cast<int>(i));
@@ -366,7 +415,13 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     conf.jobs = o.jobs;
     conf.timeLimit = o.timeLimit;
     conf.progress = o.progress && ::isatty(STDERR_FILENO);
-    const std::vector<MatchRecord> records = RunMatches(conf, matches);
+    std::vector<MatchRecord> records = RunMatches(conf, matches);
+    for (MatchRecord& r : records) {
+        if (r.replay.empty() && !r.realRandom) {
+            const bool fromFile = conf.arenas[static_cast<std::size_t>(matches[static_cast<std::size_t>(&r - records.data())].arena)].fromFile;
+            r.replay = ReplayWithPlugins(r, o.letters && fromFile, teams);
+        }
+    }
     const ResultsRc results = ComputeResults(records);
     if (o.shardN > 1) {
         WrStr(("Shard " + std::to_string(o.shardK) + "/" + std::to_string(o.shardN) + ": ").c_str());

@@ -12,10 +12,6 @@
 
 namespace glim::tournament {
 
-namespace {
-
-using nlohmann::json;
-
 std::string ShellWord(const std::string& word) {
     bool plain = !word.empty();
     for (char c : word)
@@ -27,6 +23,10 @@ std::string ShellWord(const std::string& word) {
     for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
+
+namespace {
+
+using nlohmann::json;
 
 std::string Fixed(double v, int decimals) {
     char buf[64];
