@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,17 +36,15 @@ namespace {
 constexpr const char* TEAM_CODES[NBR_TEAMS] = {"KWR", "KWS", "KWM", "RV", "TP", "FZ", "NQ", "VL", "DH"};
 
 // ---------------------------------------------------------------------------------------------
-// What a child tells its parent through shared memory while it plays: the team code running now.
-// The parent reads it when the child fails or is killed for running too long.
+// The processes. The runner (the program itself) never plays. For each job it forks one match
+// runner, which sets up the program's state as at the start of a `glim` run once and then, for
+// every match the runner sends it, forks the match process that plays it, waits for it (killing it
+// at the time limit) and reports how it ended. So every match is played by a fresh fork of a
+// process that has never played, the forks of different jobs happen in parallel, and the runner
+// itself does almost nothing per match: on this machine a fork and every page a process touches
+// after a fork are dear, and the runner's time competes with the matches once every core plays.
 
-struct SlotRc {
-    std::atomic<int> inTeamCode;   // 1 while a behaviour, start or end procedure runs
-    std::atomic<int> camp;         // camp of the team code entered last (-1: none yet)
-    std::atomic<int> kind;         // player kind of the behaviour entered last (0: start or end)
-};
-static_assert(std::atomic<int>::is_always_lock_free);
-
-// What a child hands back through its pipe after a normal end.
+// What a match process hands back after a normal end.
 struct ChildResultRc {
     CARDINAL points[2];
     CARDINAL scored[2][8];
@@ -54,8 +54,28 @@ struct ChildResultRc {
     double seconds;
 };
 
+// Shared memory between a match runner, its match processes and the runner: which team's code
+// runs now (read when a match fails or runs too long), and the result of a match that ended
+// normally.
+struct SlotRc {
+    std::atomic<int> inTeamCode;   // 1 while a behaviour, start or end procedure runs
+    std::atomic<int> camp;         // camp of the team code entered last (-1: none yet)
+    std::atomic<int> kind;         // player kind of the behaviour entered last (0: start or end)
+    std::atomic<int> hasResult;    // 1 once `result` holds the match's result
+    ChildResultRc result;
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// What a match runner tells the runner after each match.
+struct ReportRc {
+    int status = 0;          // the match process's wait status
+    int timedOut = 0;        // killed at the time limit
+    int startError = 0;      // errno when the match process could not be started, else 0
+    double seconds = 0;      // from the fork to the end of the match process
+};
+
 // ---------------------------------------------------------------------------------------------
-// The child's side: trampolines around the teams' procedures. The engine calls the trampoline,
+// The match process: trampolines around the teams' procedures. The engine calls the trampoline,
 // which marks the team code as running, times it and forwards the call.
 
 SlotRc* gSlot = nullptr;
@@ -151,36 +171,23 @@ std::string ReadAllFrom(int fd) {
 
 // The module state of a fresh `glim` run, as RunGLIM sets it up before its match. Standard input
 // is /dev/null, so the keyboard module finds no terminal and every wait for a key ends at once.
-std::array<std::optional<TeamRc>, NBR_TEAMS> FreshProgramState() {
+using RegistryAr = std::array<std::optional<TeamRc>, NBR_TEAMS>;
+RegistryAr FreshProgramState() {
     InitStandardLib();
     InitKeyboard();
     InitEngine();
     return InitTeams();
 }
 
-TeamRc MakeTeam(const TeamEntry& entry, const std::array<std::optional<TeamRc>, NBR_TEAMS>& registry) {
+TeamRc MakeTeam(const TeamEntry& entry, const RegistryAr& registry) {
     TeamRc team{};
     if (entry.builtIn >= 0 && registry[static_cast<std::size_t>(entry.builtIn)]) return *registry[static_cast<std::size_t>(entry.builtIn)];
-    if (entry.init != nullptr) entry.init(team);
+    if (entry.init) entry.init(team);
     return team;
 }
 
-[[noreturn]] void PlayInChild(const RunConfRc& conf, const MatchSpec& m, SlotRc* slot, int resultFd, int consoleFd) {
-    const int devNull = ::open("/dev/null", O_RDONLY);
-    if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
-    ::dup2(consoleFd, STDOUT_FILENO);
-    (void)StopConsoleCapture();  // a parent that captures its console (a test) keeps its capture
-#if defined(__SANITIZE_ADDRESS__)
-    // A failing match ends the process in the middle of the game, its lists still allocated; that
-    // memory is not lost by anyone, and the leak check at exit must not turn status 3 into an abort.
-    __lsan_disable();
-#endif
-    gSlot = slot;
-    slot->inTeamCode.store(0);
-    slot->camp.store(-1);
-    slot->kind.store(0);
-
-    const auto registry = FreshProgramState();
+// Plays one match in the match process, whose standard output is the match runner's console file.
+[[noreturn]] void PlayMatch(const RunConfRc& conf, const MatchSpec& m, const RegistryAr& registry) {
     TeamRc white = MakeTeam(conf.teams[static_cast<std::size_t>(m.white)], registry);
     TeamRc black = MakeTeam(conf.teams[static_cast<std::size_t>(m.black)], registry);
     Wrap(white, WHITE);
@@ -193,39 +200,129 @@ TeamRc MakeTeam(const TeamEntry& entry, const std::array<std::optional<TeamRc>, 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     FlushConsole();
 
-    ChildResultRc result{};
-    for (int camp = WHITE; camp <= BLACK; ++camp) {
-        result.points[camp] = gPoints[camp];
-        for (int o = NO_EL; o <= EXPLORER; ++o) result.scored[camp][o] = gStatistics.pointsScored[camp][o];
-        result.calls[camp] = static_cast<CARDINAL>(gCallUs[camp].size());
-        MedianAndSlowest(gCallUs[camp], result.medianUs[camp], result.slowestUs[camp]);
-    }
-    result.seconds = seconds;
-    // A drawing that the checks refused plays nothing: no result is sent, and the parent records
+    // A drawing that the checks refused plays nothing: no result is left, and the runner records
     // the match as an error with the checks' messages.
-    if (slot->camp.load() >= 0) WriteAll(resultFd, &result, sizeof result);
+    if (gSlot->camp.load() >= 0) {
+        ChildResultRc& result = gSlot->result;
+        for (int camp = WHITE; camp <= BLACK; ++camp) {
+            result.points[camp] = gPoints[camp];
+            for (int o = NO_EL; o <= EXPLORER; ++o) result.scored[camp][o] = gStatistics.pointsScored[camp][o];
+            result.calls[camp] = static_cast<CARDINAL>(gCallUs[camp].size());
+            MedianAndSlowest(gCallUs[camp], result.medianUs[camp], result.slowestUs[camp]);
+        }
+        result.seconds = seconds;
+        gSlot->hasResult.store(1);
+    }
     _exit(0);
 }
 
-// ---------------------------------------------------------------------------------------------
-// The parent's side.
+// Waits for the match process `pid` to end, at most `limit` seconds from `start`; kills it then.
+int WaitForMatch(pid_t pid, std::chrono::steady_clock::time_point start, double limit, bool& timedOut) {
+    timedOut = false;
+    const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidFd >= 0) {
+        for (;;) {
+            const double left = limit - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (left <= 0) {
+                timedOut = true;
+                break;
+            }
+            pollfd p{pidFd, POLLIN, 0};
+            const int r = ::poll(&p, 1, static_cast<int>(std::min(std::ceil(left * 1000.0), 1e9)));
+            if (r > 0) break;
+            if (r < 0 && errno != EINTR) break;
+        }
+        ::close(pidFd);
+    } else {
+        // A kernel without process descriptors: look every few milliseconds.
+        for (int status = 0;;) {
+            const pid_t r = ::waitpid(pid, &status, WNOHANG);
+            if (r == pid) return status;
+            if (r < 0 && errno != EINTR) return 0;
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= limit) {
+                timedOut = true;
+                break;
+            }
+            ::usleep(2000);
+        }
+    }
+    if (timedOut) ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
 
-struct RunningRc {
-    pid_t pid = -1;
-    int resultFd = -1;
-    int consoleFd = -1;
-    std::size_t match = 0;
-    int slot = 0;
-    std::chrono::steady_clock::time_point start;
-    std::string received;
-    bool timedOut = false;
-};
+// The match runner of one job: sets up the program's state once, then plays every match it is
+// sent (the index of the match in `matches`) in a fresh fork and reports its end. Ends when the
+// runner closes the channel.
+[[noreturn]] void MatchRunner(const RunConfRc& conf, const std::vector<MatchSpec>& matches, SlotRc* slot,
+                              int channel, int consoleFd) {
+    const int devNull = ::open("/dev/null", O_RDONLY);
+    if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
+    ::dup2(consoleFd, STDOUT_FILENO);
+    (void)StopConsoleCapture();  // a parent that captures its console (a test) keeps its capture
+#if defined(__SANITIZE_ADDRESS__)
+    // A failing match ends the process in the middle of the game, its lists still allocated; that
+    // memory is not lost by anyone, and the leak check at exit must not turn status 3 into an abort.
+    __lsan_disable();
+#endif
+    gSlot = slot;
+    const RegistryAr registry = FreshProgramState();
+    // Room for every behaviour call of a match, so that timing them allocates nothing.
+    for (auto& calls : gCallUs) calls.reserve(4096);
+
+    for (;;) {
+        std::uint32_t index = 0;
+        const ssize_t n = ::recv(channel, &index, sizeof index, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n != sizeof index || index >= matches.size()) _exit(0);
+
+        slot->inTeamCode.store(0);
+        slot->camp.store(-1);
+        slot->kind.store(0);
+        slot->hasResult.store(0);
+        // The console file starts empty for every match.
+        ::lseek(consoleFd, 0, SEEK_SET);
+        (void)::ftruncate(consoleFd, 0);
+
+        ReportRc report;
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(channel);
+            PlayMatch(conf, matches[index], registry);
+        }
+        if (pid < 0) {
+            report.startError = errno;
+        } else {
+            bool timedOut = false;
+            report.status = WaitForMatch(pid, start, conf.timeLimit, timedOut);
+            report.timedOut = timedOut ? 1 : 0;
+        }
+        report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (::send(channel, &report, sizeof report, MSG_NOSIGNAL) != sizeof report) _exit(0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The runner's side.
 
 std::string CampWord(int camp) { return camp == WHITE ? "white" : camp == BLACK ? "black" : ""; }
 
+// What the match printed. The console file's offset is shared with the match runner, so it is
+// read from the start without moving it.
 std::string ConsoleText(int fd) {
-    ::lseek(fd, 0, SEEK_SET);
-    return ReadAllFrom(fd);
+    std::string text;
+    char buf[4096];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+        at += n;
+    }
+    return text;
 }
 
 // The run-time's message of the failure report, or the checks' verdict when the drawing was
@@ -246,17 +343,22 @@ std::string SignalName(int sig) {
     return std::string(name != nullptr ? name : "signal") + " (signal " + std::to_string(sig) + ")";
 }
 
-void FinishRecord(MatchRecord& r, const RunningRc& run, int status, const SlotRc& slot, double elapsed) {
+void FinishRecord(MatchRecord& r, const ReportRc& report, const SlotRc& slot, int consoleFd) {
+    const int status = report.status;
     const int camp = slot.camp.load();
     const bool inTeam = slot.inTeamCode.load() != 0;
-    r.seconds = elapsed;
-    if (run.timedOut) {
+    r.seconds = report.seconds;
+    if (report.startError != 0) {
+        r.outcome = "error";
+        r.message = std::string("cannot start the match: ") + std::strerror(report.startError);
+        return;
+    }
+    if (report.timedOut) {
         r.outcome = "timeout";
         if (inTeam) r.faultCamp = CampWord(camp);
         r.message = inTeam ? "time limit reached in the team's code" : "time limit reached outside the teams' code";
-    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.received.size() == sizeof(ChildResultRc)) {
-        ChildResultRc result{};
-        std::memcpy(&result, run.received.data(), sizeof result);
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && slot.hasResult.load() == 1) {
+        const ChildResultRc& result = slot.result;
         for (int c = WHITE; c <= BLACK; ++c) {
             SideRc& s = r.side[c];
             s.score = result.points[c];
@@ -277,10 +379,10 @@ void FinishRecord(MatchRecord& r, const RunningRc& run, int status, const SlotRc
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == TEAM_FAILURE_STATUS) {
         r.outcome = "team-failure";
         r.faultCamp = CampWord(camp);
-        r.message = FailureMessage(ConsoleText(run.consoleFd));
+        r.message = FailureMessage(ConsoleText(consoleFd));
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == ENGINE_FAILURE_STATUS) {
         r.outcome = "engine-failure";
-        r.message = FailureMessage(ConsoleText(run.consoleFd));
+        r.message = FailureMessage(ConsoleText(consoleFd));
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == QUIT_STATUS) {
         r.outcome = "quit";
         r.message = "the match was ended with a quit key";
@@ -292,7 +394,7 @@ void FinishRecord(MatchRecord& r, const RunningRc& run, int status, const SlotRc
         r.message = SignalName(WTERMSIG(status));
     } else {
         r.outcome = "error";
-        const std::string why = FailureMessage(ConsoleText(run.consoleFd));
+        const std::string why = FailureMessage(ConsoleText(consoleFd));
         r.message = !why.empty() ? why
                     : WIFEXITED(status) ? "the match ended with status " + std::to_string(WEXITSTATUS(status))
                                         : "the match ended abnormally";
@@ -505,9 +607,10 @@ std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<Mat
     }
     if (matches.empty()) return records;
 
-    const int jobs = std::max(1, conf.jobs);
-    void* shared = ::mmap(nullptr, sizeof(SlotRc) * static_cast<std::size_t>(jobs), PROT_READ | PROT_WRITE,
-                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    // One match runner per job, each with its shared slot, its channel and its console file.
+    const std::size_t jobs = std::min<std::size_t>(static_cast<std::size_t>(std::max(1, conf.jobs)), matches.size());
+    const std::size_t sharedBytes = sizeof(SlotRc) * jobs;
+    void* shared = ::mmap(nullptr, sharedBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         for (MatchRecord& r : records) {
             r.outcome = "error";
@@ -516,111 +619,131 @@ std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<Mat
         return records;
     }
     SlotRc* slots = static_cast<SlotRc*>(shared);
-    for (int i = 0; i < jobs; ++i) new (&slots[i]) SlotRc{};
+    for (std::size_t i = 0; i < jobs; ++i) new (&slots[i]) SlotRc{};
 
-    std::vector<RunningRc> running;
-    std::vector<bool> slotBusy(static_cast<std::size_t>(jobs), false);
-    std::size_t next = 0, done = 0;
-    const auto tournamentStart = std::chrono::steady_clock::now();
-    const auto limit = std::chrono::duration<double>(conf.timeLimit);
-    auto lastDraw = tournamentStart - std::chrono::seconds(1);
-
-    auto finish = [&](RunningRc& run, int status) {
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - run.start).count();
-        FinishRecord(records[run.match], run, status, slots[run.slot], elapsed);
-        ::close(run.resultFd);
-        ::close(run.consoleFd);
-        slotBusy[static_cast<std::size_t>(run.slot)] = false;
-        ++done;
+    struct RunnerRc {
+        pid_t pid = -1;
+        int channel = -1;       // the runner's end
+        int theirEnd = -1;      // the match runner's end
+        int consoleFd = -1;
+        std::size_t match = 0;  // the match it plays now
+        bool busy = false;
     };
-
-    while (done < matches.size()) {
-        while (next < matches.size() && static_cast<int>(running.size()) < jobs) {
-            int slot = 0;
-            while (slotBusy[static_cast<std::size_t>(slot)]) ++slot;
-            int fds[2];
-            const int consoleFd = ::memfd_create("glim-match-console", 0);
-            if (consoleFd < 0 || ::pipe(fds) != 0) {
-                if (consoleFd >= 0) ::close(consoleFd);
-                records[next].outcome = "error";
-                records[next].message = std::string("cannot start the match: ") + std::strerror(errno);
-                ++next;
-                ++done;
-                continue;
-            }
-            FlushConsole();
-            std::fflush(nullptr);
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::close(fds[0]);
-                PlayInChild(conf, matches[next], &slots[slot], fds[1], consoleFd);
-            }
-            ::close(fds[1]);
-            if (pid < 0) {
-                ::close(fds[0]);
-                ::close(consoleFd);
-                records[next].outcome = "error";
-                records[next].message = std::string("cannot start the match: ") + std::strerror(errno);
-                ++next;
-                ++done;
-                continue;
-            }
-            RunningRc run;
-            run.pid = pid;
-            run.resultFd = fds[0];
-            run.consoleFd = consoleFd;
-            run.match = next++;
-            run.slot = slot;
-            run.start = std::chrono::steady_clock::now();
-            slotBusy[static_cast<std::size_t>(slot)] = true;
-            running.push_back(std::move(run));
+    std::vector<RunnerRc> runners(jobs);
+    std::string startError;
+    for (RunnerRc& run : runners) {
+        int ends[2];
+        run.consoleFd = ::memfd_create("glim-match-console", 0);
+        if (run.consoleFd < 0 || ::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) {
+            startError = std::strerror(errno);
+            break;
         }
-        if (running.empty()) continue;
-
-        // Wait for a child to end (its pipe closes) or for the nearest time limit.
-        const auto now = std::chrono::steady_clock::now();
-        double waitMs = 1e9;
-        for (const RunningRc& run : running)
-            waitMs = std::min(waitMs, std::chrono::duration<double, std::milli>(run.start + limit - now).count());
-        if (conf.progress) waitMs = std::min(waitMs, 250.0);
-        std::vector<pollfd> pfds;
-        for (const RunningRc& run : running) pfds.push_back(pollfd{run.resultFd, POLLIN, 0});
-        const int r = ::poll(pfds.data(), pfds.size(), static_cast<int>(std::max(0.0, std::ceil(waitMs))));
-        if (r < 0 && errno != EINTR) break;
-
-        std::vector<RunningRc> still;
-        const auto after = std::chrono::steady_clock::now();
-        for (std::size_t i = 0; i < running.size(); ++i) {
-            RunningRc& run = running[i];
-            bool ended = false;
-            if (r > 0 && (pfds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
-                char buf[512];
-                const ssize_t n = ::read(run.resultFd, buf, sizeof buf);
-                if (n > 0) run.received.append(buf, static_cast<std::size_t>(n));
-                else if (n == 0 || errno != EINTR) ended = true;
+        run.channel = ends[0];
+        run.theirEnd = ends[1];
+    }
+    FlushConsole();
+    std::fflush(nullptr);
+    for (std::size_t i = 0; i < jobs && startError.empty(); ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Only its own channel and console file stay open in a match runner, so that each one
+            // sees the end of its channel when the runner closes it.
+            for (std::size_t j = 0; j < jobs; ++j) {
+                if (runners[j].channel >= 0) ::close(runners[j].channel);
+                if (j != i && runners[j].theirEnd >= 0) ::close(runners[j].theirEnd);
+                if (j != i && runners[j].consoleFd >= 0) ::close(runners[j].consoleFd);
             }
-            if (!ended && after - run.start >= limit) {
-                run.timedOut = true;
-                ::kill(run.pid, SIGKILL);
-                ended = true;
-            }
-            if (ended) {
-                int status = 0;
-                while (::waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
-                }
-                finish(run, status);
-            } else {
-                still.push_back(std::move(run));
-            }
+            MatchRunner(conf, matches, &slots[i], runners[i].theirEnd, runners[i].consoleFd);
         }
-        running.swap(still);
-        if (conf.progress && (after - lastDraw > std::chrono::milliseconds(200) || done == matches.size())) {
-            DrawProgress(done, matches.size(), std::chrono::duration<double>(after - tournamentStart).count());
-            lastDraw = after;
+        if (pid < 0) startError = std::strerror(errno);
+        else runners[i].pid = pid;
+    }
+    for (RunnerRc& run : runners) {
+        if (run.theirEnd >= 0) ::close(run.theirEnd);
+        run.theirEnd = -1;
+        if (run.pid < 0 && run.channel >= 0) {
+            ::close(run.channel);
+            run.channel = -1;
         }
     }
+
+    std::size_t next = 0, done = 0;
+    const auto tournamentStart = std::chrono::steady_clock::now();
+    auto lastDraw = tournamentStart - std::chrono::seconds(1);
+    auto send = [&](RunnerRc& run) {
+        if (next >= matches.size()) {
+            // Nothing left: the match runner ends when its channel closes.
+            ::close(run.channel);
+            run.channel = -1;
+            return;
+        }
+        const std::uint32_t index = static_cast<std::uint32_t>(next);
+        if (::send(run.channel, &index, sizeof index, MSG_NOSIGNAL) != sizeof index) {
+            ::close(run.channel);
+            run.channel = -1;
+            return;
+        }
+        run.match = next++;
+        run.busy = true;
+    };
+    for (RunnerRc& run : runners)
+        if (run.channel >= 0) send(run);
+
+    std::vector<pollfd> pfds;
+    std::vector<RunnerRc*> polled;
+    for (;;) {
+        pfds.clear();
+        polled.clear();
+        for (RunnerRc& run : runners) {
+            if (!run.busy) continue;
+            pfds.push_back(pollfd{run.channel, POLLIN, 0});
+            polled.push_back(&run);
+        }
+        if (pfds.empty()) break;
+        // The match runners keep the time limits; the runner only waits for their reports (and
+        // redraws the progress line now and then).
+        const int r = ::poll(pfds.data(), pfds.size(), conf.progress ? 250 : -1);
+        if (r < 0 && errno != EINTR) break;
+        for (std::size_t i = 0; r > 0 && i < pfds.size(); ++i) {
+            if (pfds[i].revents == 0) continue;
+            RunnerRc& run = *polled[i];
+            ReportRc report;
+            const ssize_t n = ::recv(run.channel, &report, sizeof report, 0);
+            if (n < 0 && errno == EINTR) continue;
+            run.busy = false;
+            ++done;
+            if (n == sizeof report) {
+                FinishRecord(records[run.match], report, slots[&run - runners.data()], run.consoleFd);
+                send(run);
+            } else {
+                // The match runner itself is gone (it never plays, so this should not happen):
+                // its match gets no result and it is sent nothing more.
+                records[run.match].outcome = "error";
+                records[run.match].message = "the process that ran the match ended unexpectedly";
+                ::close(run.channel);
+                run.channel = -1;
+            }
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (conf.progress && (now - lastDraw > std::chrono::milliseconds(200) || done == matches.size())) {
+            DrawProgress(done, matches.size(), std::chrono::duration<double>(now - tournamentStart).count());
+            lastDraw = now;
+        }
+    }
+    // Matches that no match runner could take.
+    for (; next < matches.size(); ++next) {
+        records[next].outcome = "error";
+        records[next].message = "cannot start the match: " + (startError.empty() ? std::string("no process to run it") : startError);
+    }
     if (conf.progress) WriteAll(STDERR_FILENO, "\r\033[K", 4);
-    ::munmap(shared, sizeof(SlotRc) * static_cast<std::size_t>(jobs));
+    for (RunnerRc& run : runners) {
+        if (run.channel >= 0) ::close(run.channel);
+        if (run.pid > 0)
+            while (::waitpid(run.pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        if (run.consoleFd >= 0) ::close(run.consoleFd);
+    }
+    ::munmap(shared, sharedBytes);
     return records;
 }
 
