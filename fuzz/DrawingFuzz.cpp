@@ -14,11 +14,6 @@ using namespace glim;
 
 namespace {
 
-MoveRc* StandStill(PropRc, ViewRc* view) {
-    fuzz::ReleaseView(view);
-    return nullptr;
-}
-
 // The characters drawings are made of, so that most inputs reach past the first few checks.
 constexpr char ALPHABET[] = "+-| EXHGexghbma";
 
@@ -49,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             c = b < 0xE0 ? ALPHABET[b % (sizeof ALPHABET - 1)] : static_cast<char>(in.Next());
         }
     // Which kinds the teams bring (a missing one makes a player letter of that kind a fault).
-    TeamRc white = fuzz::TeamOf("White fuzz", StandStill), black = fuzz::TeamOf("Black fuzz", StandStill);
+    TeamRc white = fuzz::TeamOf("White fuzz", fuzz::StandStill), black = fuzz::TeamOf("Black fuzz", fuzz::StandStill);
     for (int k = EATER; k <= EXPLORER; ++k) {
         if (flags & (4 << (k - EATER))) white.players[static_cast<ObjectEn>(k)] = nullptr;
         if (flags & (64 << ((k - EATER) % 2))) black.players[static_cast<ObjectEn>(k)] = nullptr;

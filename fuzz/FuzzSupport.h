@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "interface/GLIMInterface.h"
@@ -33,6 +34,12 @@ inline void ReleaseView(ViewRc* view) {
     }
 }
 
+// A behaviour that keeps the player where it is.
+inline MoveRc* StandStill(PropRc, ViewRc* view) {
+    ReleaseView(view);
+    return nullptr;
+}
+
 // A team with the given name whose procedure serves every kind (null: no procedure at all).
 inline TeamRc TeamOf(const char* name, BehaviourProc proc) {
     TeamRc team{};
@@ -52,9 +59,11 @@ inline GameModeRc QuietMode() {
     return mode;
 }
 
-// A property that must hold: its failure is a finding.
-inline void Require(bool holds) {
-    if (!holds) std::abort();
+// A property that must hold: its failure is a finding, reported with the place of the check.
+inline void Require(bool holds, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    if (holds) return;
+    std::fprintf(stderr, "fuzz check failed at %s:%d\n", file, line);
+    std::abort();
 }
 
 }  // namespace glim::fuzz
