@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The path of a team author, end to end, on the game as built in BUILD_DIR:
+#  1. install the game into a temporary prefix (cmake --install);
+#  2. build a copy of the example team as a project of its own, against the installed CMake
+#     package, and run its own test (ctest);
+#  3. build the team once more with nothing but g++ and the installed pkg-config file: the plugin
+#     (Cflags) and the test program (Cflags and Libs), and run that test program;
+#  4. play the plugin in a small tournament with the installed glim-tournament and check that the
+#     standings name the team;
+#  5. replay one of its matches, headless, with the command from the tournament's records.
+# Every step must succeed; the first failure ends the script with its output shown.
+#
+# Usage: author-path.sh BUILD_DIR EXAMPLE_DIR TEAM_NAME
+# The team's code is the example folder's name (the plugin is lib<folder>.so).
+set -euo pipefail
+
+build_dir=$(cd "$1" && pwd)
+example_dir=$(cd "$2" && pwd)
+name=$3
+team=$(basename "$example_dir")
+cxx=${CXX:-g++}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/glim-sdk.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+step() { echo "== $*"; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Runs a command with its output kept in a log, shown only when it fails.
+quietly() {
+    local log=$work/step.log
+    if ! "$@" >"$log" 2>&1 < /dev/null; then
+        cat "$log" >&2
+        fail "$*"
+    fi
+}
+
+step "install the game into $prefix"
+quietly cmake --install "$build_dir" --prefix "$prefix"
+for f in bin/glim bin/glim-tournament lib/libglim.a include/glim/GLIMTeam.h \
+         lib/cmake/GLIM/GLIMConfig.cmake lib/pkgconfig/glim.pc; do
+    [[ -e $prefix/$f ]] || fail "the installation lacks $f"
+done
+
+step "build the example team with its CMake package and run its test"
+cp -r "$example_dir" "$work/$team"
+rm -rf "$work/$team/build"
+quietly cmake -S "$work/$team" -B "$work/$team/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$prefix"
+quietly cmake --build "$work/$team/build"
+[[ -f $work/$team/build/lib$team.so ]] || fail "the CMake build made no lib$team.so"
+quietly ctest --test-dir "$work/$team/build" --output-on-failure
+
+step "build it again with pkg-config"
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+mkdir "$work/pc"
+sources=$(cd "$work/$team" && ls *.cpp | grep -v Test)
+tests=$(cd "$work/$team" && ls *Test.cpp)
+(
+    cd "$work/$team"
+    # shellcheck disable=SC2046,SC2086
+    quietly "$cxx" $(pkg-config --cflags glim) -O2 -shared -fPIC -o "$work/pc/lib$team.so" $sources
+    # shellcheck disable=SC2046,SC2086
+    quietly "$cxx" $(pkg-config --cflags glim) -O2 -o "$work/pc/${team}_test" $tests $sources $(pkg-config --libs glim)
+)
+quietly "$work/pc/${team}_test"
+
+step "play it in a tournament"
+table=$work/table.txt
+records=$work/records.csv
+status=0
+"$prefix/bin/glim-tournament" --plugin "$work/pc/lib$team.so" --teams "$team,KWR,VL" --arenas 1 \
+    --no-progress --csv "$records" >"$table" 2>&1 </dev/null || status=$?
+cat "$table"
+[[ $status -eq 0 ]] || fail "the tournament ended with status $status"
+grep -q "^ *[0-9][0-9]* $name  *$team " "$table" || fail "the standings do not name \"$name\""
+
+step "replay one of its matches headless"
+replay=$(grep ",$team,VL," "$records" | head -n 1 | awk -F, '{print $NF}')
+[[ $replay == "glim-tournament replay "* ]] || fail "no replay command in the records: '$replay'"
+# shellcheck disable=SC2086
+set -- ${replay#glim-tournament }
+echo "glim-tournament $* --headless"
+out=$work/replay.txt
+status=0
+"$prefix/bin/glim-tournament" "$@" --headless >"$out" 2>&1 </dev/null || status=$?
+[[ $status -eq 0 ]] || { cat "$out" >&2; fail "the replay ended with status $status"; }
+grep -q "^TURN 30$" "$out" || { cat "$out" >&2; fail "the replay did not play 30 turns"; }
+grep -q "$name (WHITE) [0-9]* points against" "$out" || { cat "$out" >&2; fail "the replay's score line does not name \"$name\""; }
+tail -n 3 "$out"
+echo "OK: the author's path works"
