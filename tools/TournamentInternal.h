@@ -2,8 +2,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "interface/GLIMInterface.h"
+#include "tools/Tournament.h"
 
 namespace glim::tournament {
 
@@ -17,5 +19,14 @@ extern bool gFrontEndReady;
 
 // The word as the shell reads it: unchanged when plain, otherwise in single quotes.
 std::string ShellWord(const std::string& word);
+
+// Reads records written by RecordsToCsv: the columns are found by the names of the header line, so
+// a file with columns added or reordered still reads. On a fault returns FALSE with one line in
+// `error` that names the line of the file.
+bool RecordsFromCsv(const std::string& text, std::vector<MatchRecord>& records, std::string& error);
+
+// Reads a record file of either kind, told apart by its content: JSON starts with '{' (or '['), CSV with
+// its header line. On a fault returns FALSE with one line in `error`.
+bool RecordsFromText(const std::string& text, std::vector<MatchRecord>& records, std::string& error);
 
 }  // namespace glim::tournament

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "tools/Tournament.h"
+#include "tools/TournamentInternal.h"
 
 namespace glim::tournament {
 
@@ -296,7 +298,7 @@ std::string RecordsToCsv(const std::vector<MatchRecord>& records) {
     out << "index,arena,seed,repetition,white,black,white_name,black_name,white_score,black_score,"
            "white_apples,white_bonuses,white_kills,white_mines,black_apples,black_bonuses,black_kills,black_mines,"
            "winner,outcome,fault_camp,fault_team,message,seconds,white_calls,white_median_us,white_slowest_us,"
-           "black_calls,black_median_us,black_slowest_us,replay\n";
+           "black_calls,black_median_us,black_slowest_us,replay,real_random\n";
     for (const MatchRecord& r : records) {
         const SideRc& w = r.side[0];
         const SideRc& b = r.side[1];
@@ -307,7 +309,8 @@ std::string RecordsToCsv(const std::vector<MatchRecord>& records) {
             << b.bonuses << ',' << b.kills << ',' << b.mines << ',' << r.winner << ',' << r.outcome << ',' << r.faultCamp
             << ',' << CsvField(faultTeam) << ',' << CsvField(r.message) << ',' << Fixed(r.seconds, 4) << ',' << w.calls
             << ',' << Fixed(w.medianUs, 1) << ',' << Fixed(w.slowestUs, 1) << ',' << b.calls << ','
-            << Fixed(b.medianUs, 1) << ',' << Fixed(b.slowestUs, 1) << ',' << CsvField(r.replay) << '\n';
+            << Fixed(b.medianUs, 1) << ',' << Fixed(b.slowestUs, 1) << ',' << CsvField(r.replay) << ','
+            << (r.realRandom ? 1 : 0) << '\n';
     }
     return out.str();
 }
@@ -369,6 +372,204 @@ bool RecordsFromJson(const std::string& text, std::vector<MatchRecord>& records,
         return false;
     }
     return true;
+}
+
+namespace {
+
+// Splits CSV text into rows of fields: fields in double quotes may hold commas, line ends and
+// doubled quotes; lines may end in CR LF. `lines[i]` is the file's line on which row i starts.
+bool SplitCsv(const std::string& text, std::vector<std::vector<std::string>>& rows, std::vector<int>& lines,
+              std::string& error) {
+    rows.clear();
+    lines.clear();
+    int line = 1;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::vector<std::string> row(1);
+        lines.push_back(line);
+        bool endOfRow = false;
+        while (!endOfRow) {
+            std::string& field = row.back();
+            if (i < text.size() && text[i] == '"') {
+                const int opened = line;
+                ++i;
+                for (;;) {
+                    if (i >= text.size()) {
+                        error = "line " + std::to_string(opened) + ": a quoted field is not closed";
+                        return false;
+                    }
+                    if (text[i] == '"') {
+                        if (i + 1 < text.size() && text[i + 1] == '"') {
+                            field += '"';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    if (text[i] == '\n') ++line;
+                    field += text[i++];
+                }
+                if (i < text.size() && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
+                    error = "line " + std::to_string(line) + ": text after the closing quote of a field";
+                    return false;
+                }
+            } else {
+                while (i < text.size() && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
+                    if (text[i] == '"') {
+                        error = "line " + std::to_string(line) + ": a quote inside a field that is not quoted";
+                        return false;
+                    }
+                    field += text[i++];
+                }
+            }
+            if (i < text.size() && text[i] == ',') {
+                ++i;
+                row.emplace_back();
+                continue;
+            }
+            if (i < text.size() && text[i] == '\r') ++i;
+            if (i < text.size() && text[i] == '\n') ++i;
+            ++line;
+            endOfRow = true;
+        }
+        rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+bool CsvNumber(const std::string& field, unsigned long long max, unsigned long long& value) {
+    if (field.empty() || field.size() > 20) return false;
+    value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned long long>(c - '0');
+        if (value > max) return false;
+    }
+    return true;
+}
+
+bool CsvReal(const std::string& field, double& value) {
+    if (field.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(field.c_str(), &end);
+    return end == field.c_str() + field.size() && std::isfinite(value) && value >= 0;
+}
+
+}  // namespace
+
+bool RecordsFromCsv(const std::string& text, std::vector<MatchRecord>& records, std::string& error) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<int> lines;
+    if (!SplitCsv(text, rows, lines, error)) return false;
+    if (rows.empty()) {
+        error = "no header line";
+        return false;
+    }
+    const std::vector<std::string>& header = rows[0];
+    std::map<std::string, std::size_t> column;
+    for (std::size_t c = 0; c < header.size(); ++c) column.emplace(header[c], c);
+    // The columns the standings need; the others may be missing (files of an older program).
+    const char* const required[] = {"index",        "arena",         "seed",          "white",        "black",
+                                    "white_name",   "black_name",    "white_score",   "black_score",  "white_apples",
+                                    "white_bonuses", "white_kills",  "white_mines",   "black_apples", "black_bonuses",
+                                    "black_kills",  "black_mines",   "winner",        "outcome"};
+    for (const char* name : required) {
+        if (column.count(name) == 0) {
+            error = std::string("line 1: not a record file of ") + PROGRAM + " (no column '" + name + "')";
+            return false;
+        }
+    }
+    std::vector<MatchRecord> read;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const std::vector<std::string>& row = rows[r];
+        const std::string where = "line " + std::to_string(lines[r]) + ": ";
+        if (row.size() == 1 && row[0].empty()) continue;  // a blank line
+        if (row.size() != header.size()) {
+            error = where + "expected " + std::to_string(header.size()) + " fields, found " + std::to_string(row.size());
+            return false;
+        }
+        auto field = [&](const char* name) -> const std::string& {
+            static const std::string none;
+            const auto it = column.find(name);
+            return it == column.end() ? none : row[it->second];
+        };
+        std::string bad;
+        auto card = [&](const char* name, CARDINAL& into, bool optional = false) {
+            unsigned long long v = 0;
+            if (optional && field(name).empty()) return;
+            if (!CsvNumber(field(name), 0xffffffffULL, v)) {
+                if (bad.empty()) bad = name;
+                return;
+            }
+            into = static_cast<CARDINAL>(v);
+        };
+        auto real = [&](const char* name, double& into) {
+            if (field(name).empty()) return;
+            if (!CsvReal(field(name), into) && bad.empty()) bad = name;
+        };
+        MatchRecord m;
+        CARDINAL index = 0, repetition = 0;
+        card("index", index);
+        card("seed", m.seed);
+        card("repetition", repetition, true);
+        if (index > 0x7fffffffU && bad.empty()) bad = "index";
+        if (repetition > 0x7fffffffU && bad.empty()) bad = "repetition";
+        m.index = static_cast<int>(index);
+        m.repetition = static_cast<int>(repetition);
+        m.arena = field("arena");
+        const char* camps[2] = {"white", "black"};
+        for (int c = 0; c < 2; ++c) {
+            const std::string p = camps[c];
+            SideRc& s = m.side[c];
+            s.code = field(camps[c]);
+            s.name = field((p + "_name").c_str());
+            card((p + "_score").c_str(), s.score);
+            card((p + "_apples").c_str(), s.apples);
+            card((p + "_bonuses").c_str(), s.bonuses);
+            card((p + "_kills").c_str(), s.kills);
+            card((p + "_mines").c_str(), s.mines);
+            card((p + "_calls").c_str(), s.calls, true);
+            real((p + "_median_us").c_str(), s.medianUs);
+            real((p + "_slowest_us").c_str(), s.slowestUs);
+        }
+        m.winner = field("winner");
+        m.outcome = field("outcome");
+        m.faultCamp = field("fault_camp");
+        m.message = field("message");
+        real("seconds", m.seconds);
+        m.replay = field("replay");
+        const std::string& random = field("real_random");
+        if (random == "1") m.realRandom = true;
+        else if (!random.empty() && random != "0" && bad.empty()) bad = "real_random";
+        if (!bad.empty()) {
+            error = where + "the field '" + bad + "' is not a valid number: '" + field(bad.c_str()) + "'";
+            return false;
+        }
+        if (m.winner != "white" && m.winner != "black" && m.winner != "draw" && !m.winner.empty()) {
+            error = where + "unknown winner '" + m.winner + "'";
+            return false;
+        }
+        if (m.faultCamp != "white" && m.faultCamp != "black" && !m.faultCamp.empty()) {
+            error = where + "unknown fault camp '" + m.faultCamp + "'";
+            return false;
+        }
+        if (m.side[0].code.empty() || m.side[1].code.empty() || m.outcome.empty()) {
+            error = where + "a team code or the outcome is empty";
+            return false;
+        }
+        read.push_back(std::move(m));
+    }
+    records.insert(records.end(), read.begin(), read.end());
+    return true;
+}
+
+bool RecordsFromText(const std::string& text, std::vector<MatchRecord>& records, std::string& error) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && (text[first] == '{' || text[first] == '[')) return RecordsFromJson(text, records, error);
+    if (text.rfind("index,", 0) == 0) return RecordsFromCsv(text, records, error);
+    error = std::string("neither JSON nor CSV records of ") + PROGRAM;
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // arena files, shards against one run, and replays against the records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 
 #include "support/Console.h"
 #include "tools/Tournament.h"
+#include "tools/TournamentInternal.h"
 
 namespace glim::tournament {
 namespace {
@@ -372,6 +374,79 @@ TEST(TournamentRecords, CsvHasOneRowPerMatchWithEveryColumnAndJsonReadsBack) {
     }
 }
 
+// Every field of a record, as the CSV file keeps it (times to its decimals).
+std::string Fields(const MatchRecord& r) {
+    std::ostringstream out;
+    out << r.index << '|' << r.arena << '|' << r.seed << '|' << r.repetition << '|' << r.realRandom << '|' << r.winner
+        << '|' << r.outcome << '|' << r.faultCamp << '|' << r.message << '|' << r.replay << '|' << r.seconds;
+    for (const SideRc& s : r.side)
+        out << '|' << s.code << '|' << s.name << '|' << s.score << '|' << s.apples << '|' << s.bonuses << '|' << s.kills
+            << '|' << s.mines << '|' << s.calls << '|' << s.medianUs << '|' << s.slowestUs;
+    return out.str();
+}
+
+TEST(TournamentRecords, CsvReadsBackFieldForFieldAndAFaultyFileGetsOneLineNamingItsLine) {
+    std::vector<MatchRecord> records = {Made(0, "RV", "NQ", 30, 10), Made(7, "NQ", "RV", 0, 0, "team-failure", "black"),
+                                        Made(9, "KWR", "KWS", 3, 3)};
+    records[0].replay = ReplayCommand(records[0], false, true);
+    records[0].side[0].medianUs = 12.5;
+    records[0].side[1].slowestUs = 401.5;
+    records[0].side[1].calls = 77;
+    records[0].seconds = 0.25;
+    records[0].arena = "arenas/my maze, \"v2\".txt";
+    records[1].message = "a \"quoted\", text\non two lines";
+    records[2].realRandom = true;
+    records[2].repetition = 3;
+    records[2].side[0].name = "The KW Randoms";
+
+    std::vector<MatchRecord> back{Made(99, "X", "Y", 1, 0)};  // records are added to those already read
+    std::string error;
+    ASSERT_TRUE(RecordsFromText(RecordsToCsv(records), back, error)) << error;
+    ASSERT_EQ(back.size(), 4u);
+    for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(Fields(back[i + 1]), Fields(records[i]));
+    // DOS line ends read the same.
+    std::string dos;
+    for (char c : RecordsToCsv({records[0], records[2]})) dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::vector<MatchRecord> fromDos;
+    ASSERT_TRUE(RecordsFromText(dos, fromDos, error)) << error;
+    ASSERT_EQ(fromDos.size(), 2u);
+    EXPECT_EQ(Fields(fromDos[0]), Fields(records[0]));
+    EXPECT_EQ(Fields(fromDos[1]), Fields(records[2]));
+
+    // Faulty files: the header and two rows of the records above, spoiled one way each.
+    const std::string csv = RecordsToCsv({records[0], records[2]});
+    const std::string header = csv.substr(0, csv.find('\n') + 1);
+    const std::string row1 = csv.substr(header.size(), csv.find('\n', header.size()) + 1 - header.size());
+    const std::string row2 = csv.substr(header.size() + row1.size());
+    auto replaced = [](std::string text, const std::string& what, const std::string& by) {
+        const std::size_t at = text.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        return at == std::string::npos ? text : text.replace(at, what.size(), by);
+    };
+    struct Case {
+        std::string text, expected;
+    };
+    const Case cases[] = {
+        {header + row1 + replaced(row2, ",3,3,", ",3,x3,"), "line 3: the field 'black_score' is not a valid number: 'x3'"},
+        {header + row1 + replaced(row2, ",3,3,", ",3,-3,"), "line 3: the field 'black_score' is not a valid number: '-3'"},
+        {header + replaced(row1, ",RV,", ",\"RV,"), "line 2: a quoted field is not closed"},
+        {header + replaced(row1, ",RV,", ",\"RV\"x,"), "line 2: text after the closing quote of a field"},
+        {header + replaced(row1, ",RV,", ",RV,extra,"), "line 2: expected 32 fields, found 33"},
+        {header + replaced(row1, ",white,normal,", ",purple,normal,"), "line 2: unknown winner 'purple'"},
+        {replaced(header, ",winner,", ",victor,") + row1, "line 1: not a record file of glim-tournament (no column 'winner')"},
+        {header + "\n" + row1 + "\n" + replaced(row2, ",3,3,", ",3,,"), "line 5: the field 'black_score' is not a valid number: ''"},
+        {"seed,index\n1,2\n", "neither JSON nor CSV records of glim-tournament"},
+        {"", "neither JSON nor CSV records of glim-tournament"},
+    };
+    for (const Case& c : cases) {
+        std::vector<MatchRecord> none;
+        error.clear();
+        EXPECT_FALSE(RecordsFromText(c.text, none, error)) << c.expected;
+        EXPECT_EQ(error, c.expected);
+        EXPECT_TRUE(none.empty()) << c.expected;
+    }
+}
+
 TEST(TournamentRecords, SvgIsOneDocumentWithACellPerPairingAndABarPerTeam) {
     const ResultsRc res = ComputeResults({Made(0, "A", "B", 30, 10), Made(1, "B", "C", 12, 12)});
     const std::string svg = ResultsToSvg(res);
@@ -605,6 +680,43 @@ TEST(TournamentShards, ShardsMergedGiveTheTableOfOneRun) {
     ASSERT_TRUE(RecordsFromJson(ReadFile(s2), b, error));
     EXPECT_EQ(a.size() + b.size(), 36u);
     for (const char* f : {"all.json", "s1.json", "s2.json"}) std::remove(TempPath(f).c_str());
+}
+
+TEST(TournamentShards, CsvShardsReadBackGiveTheTableAndTheRecordsOfOneRun) {
+    const std::string all = TempPath("all.csv");
+    const std::vector<std::string> common = {"--teams", "KWR,KWS,KWM", "--arenas", "1,3", "--seeds", "2", "-j", "2",
+                                             "--no-progress"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = common;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    std::string whole, part;
+    ASSERT_EQ(RunMain(with({"--csv", all}), whole), 0);
+    std::vector<MatchRecord> one, merged;
+    std::string error;
+    ASSERT_TRUE(RecordsFromText(ReadFile(all), one, error)) << error;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string json = TempPath("s" + std::to_string(k) + ".json");
+        const std::string csv = TempPath("s" + std::to_string(k) + ".csv");
+        ASSERT_EQ(RunMain(with({"--shard", std::to_string(k) + "/3", "--json", json, "--csv", csv}), part), 0);
+        ASSERT_TRUE(RecordsFromText(ReadFile(csv), merged, error)) << csv << ": " << error;
+        std::remove(json.c_str());
+        std::remove(csv.c_str());
+    }
+    std::sort(merged.begin(), merged.end(), [](const MatchRecord& a, const MatchRecord& b) { return a.index < b.index; });
+    EXPECT_EQ(FormatResults(ComputeResults(merged)), whole);
+    ASSERT_EQ(merged.size(), 36u);
+    ASSERT_EQ(one.size(), 36u);
+    // The same matches with the same results; only the times differ from run to run.
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        for (MatchRecord* r : {&one[i], &merged[i]}) {
+            r->seconds = 0;
+            for (SideRc& s : r->side) s.medianUs = s.slowestUs = 0;
+        }
+        EXPECT_EQ(Fields(merged[i]), Fields(one[i]));
+    }
+    std::remove(all.c_str());
 }
 
 TEST(TournamentReplay, TheRecordedReplayCommandReproducesTheScores) {
