@@ -10,8 +10,8 @@
 // moves the whole state is checked: the player list, the cells that record the players, the
 // counts of players and elements, the walls, the points; the reports of a faulty list are exactly
 // those its links call for; and everything allocated is released at the end (the leak check).
+#include <cstring>
 #include <string>
-#include <string_view>
 
 #include "engine/GLIMEngine.h"
 #include "frontend/GLIM.h"
@@ -89,23 +89,27 @@ void ExpectReports(const MoveRc* first) {
 }
 
 MoveRc* BuildList(fuzz::Bytes& in, std::uint8_t head) {
+    // The two high bits choose the shape: none, a list ending in null, a list ending in a cycle
+    // back to any of its links, and (by bit 4) a short list whose last link points to itself or a
+    // long list. Short lists are read link by link. Long ones hold 995 to 1010 links, on both
+    // sides of the engine's limit of 1000 (a million links is a test of its own), filled from two
+    // bytes so that the fuzzer spends its time on shapes rather than on allocation: every link is
+    // a sound step but every 64th, which may hold anything (a list of a thousand faulty links
+    // only repeats one report a thousand times); a long list may end in a cycle as well.
     const int shape = head >> 6;
     if (shape == 0) return nullptr;
-    // Short lists are read link by link; long ones go past the engine's limit of 1000 links (a
-    // million links is a test of its own), filled from two bytes so the fuzzer spends its time on
-    // shapes rather than on allocation. Shape 2 ends in a cycle; a long list may as well.
-    const bool isLong = shape == 3;
-    const int n = isLong ? 990 + (head & 15) * 40 : (head & 31) + 1;
-    const std::uint8_t fill = isLong ? in.Next() : 0;
+    const bool isLong = shape == 3 && (head & 16) != 0;
+    const int n = isLong ? 995 + (head & 15) : shape == 3 ? (head & 15) + 1 : (head & 31) + 1;
+    const std::uint8_t fill = isLong ? in.Next() & 0x3b : 0;
     const std::uint8_t other = isLong ? in.Next() : 0;
     int loopAt = -1;
     if (shape == 2) loopAt = in.Next() % n;
-    if (isLong && (head & 16)) loopAt = (other * 7) % n;
+    if (shape == 3 && !isLong) loopAt = n - 1;
+    if (isLong && (other & 1)) loopAt = (other * 7) % n;
     MoveRc* first = nullptr;
     MoveRc* last = nullptr;
     MoveRc* loopTo = nullptr;
     for (int i = 0; i < n; ++i) {
-        // A long list repeats its first byte, with the second one at every 64th link.
         MoveRc* link = NewLink(isLong ? (i % 64 == 63 ? other : fill) : in.Next());
         if (i == loopAt) loopTo = link;
         if (last != nullptr) last->next = link;
@@ -140,10 +144,18 @@ MoveRc* FromInput(PropRc prop, ViewRc* view) {
     return first;
 }
 
-std::size_t Occurrences(std::string_view text, std::string_view what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
+// The checks of a list print one line per report and two for a list too long. Counted with
+// memchr: the fuzzer's comparison hooks would make a search through a long report costly.
+void CheckReports(const std::string& out) {
+    std::size_t lines = 0;
+    for (const char* p = out.data(); (p = static_cast<const char*>(std::memchr(p, '\n', out.data() + out.size() - p)));
+         ++p)
+        ++lines;
+    fuzz::Require(lines == gExpectedErrors + (gExpectedTooLong ? 1 : 0));
+    if (lines > 0) fuzz::Require(out.rfind("ERROR for ", 0) == 0);
+    static const std::string tooLong = " links!\nCheck that it is not a circular LL or just too big?\n";
+    const bool endsTooLong = out.size() >= tooLong.size() && out.compare(out.size() - tooLong.size(), tooLong.size(), tooLong) == 0;
+    fuzz::Require(endsTooLong == gExpectedTooLong);
 }
 
 // The whole state of the match between two players' turns.
@@ -266,10 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             gNbrMinePosPut = 0;
             ViewRc* view = CalculateView(pl->prop.pos, pl->prop.plType, pl->view);
             MoveRc* moves = CallPlBehaviour(pl->behaviourProc, pl->prop, view, names);
-            const std::string reports = StopConsoleCapture();
-            fuzz::Require(Occurrences(reports, "ERROR for ") == gExpectedErrors);
-            fuzz::Require((reports.find(" links!\nCheck that it is not a circular LL or just too big?\n") !=
-                           std::string::npos) == gExpectedTooLong);
+            CheckReports(StopConsoleCapture());
             StartConsoleCapture();
             pl->prop.wasKilled = false;
             DoPlMoves(pl, moves, names);
