@@ -18,7 +18,14 @@ build_dir=$(cd "$1" && pwd)
 example_dir=$(cd "$2" && pwd)
 name=$3
 team=$(basename "$example_dir")
-cxx=${CXX:-g++}
+
+# The team is built with the game's own compiler and flags, so that it links with the installed
+# library also when the game was built with sanitizers.
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt" | head -n 1; }
+cxx=$(cache_value CMAKE_CXX_COMPILER)
+cxx=${cxx:-${CXX:-g++}}
+cxxflags=$(cache_value CMAKE_CXX_FLAGS)
+ldflags=$(cache_value CMAKE_EXE_LINKER_FLAGS)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glim-sdk.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -46,7 +53,8 @@ step "build the example team with its CMake package and run its test"
 cp -r "$example_dir" "$work/$team"
 rm -rf "$work/$team/build"
 quietly cmake -S "$work/$team" -B "$work/$team/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_PREFIX_PATH="$prefix"
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxxflags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
 quietly cmake --build "$work/$team/build"
 [[ -f $work/$team/build/lib$team.so ]] || fail "the CMake build made no lib$team.so"
 quietly ctest --test-dir "$work/$team/build" --output-on-failure
@@ -54,15 +62,20 @@ quietly ctest --test-dir "$work/$team/build" --output-on-failure
 step "build it again with pkg-config"
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 mkdir "$work/pc"
-sources=$(cd "$work/$team" && ls *.cpp | grep -v Test)
-tests=$(cd "$work/$team" && ls *Test.cpp)
-(
-    cd "$work/$team"
-    # shellcheck disable=SC2046,SC2086
-    quietly "$cxx" $(pkg-config --cflags glim) -O2 -shared -fPIC -o "$work/pc/lib$team.so" $sources
-    # shellcheck disable=SC2046,SC2086
-    quietly "$cxx" $(pkg-config --cflags glim) -O2 -o "$work/pc/${team}_test" $tests $sources $(pkg-config --libs glim)
-)
+sources=()
+tests=()
+for f in "$work/$team"/*.cpp; do
+    case $f in
+        *Test.cpp) tests+=("$f") ;;
+        *) sources+=("$f") ;;
+    esac
+done
+# pkg-config's flags and the game's flags are lists of words.
+# shellcheck disable=SC2046,SC2086
+quietly "$cxx" $(pkg-config --cflags glim) $cxxflags -O2 -shared -fPIC -o "$work/pc/lib$team.so" "${sources[@]}"
+# shellcheck disable=SC2046,SC2086
+quietly "$cxx" $(pkg-config --cflags glim) $cxxflags -O2 -o "$work/pc/${team}_test" "${tests[@]}" "${sources[@]}" \
+    $(pkg-config --libs glim) $ldflags
 quietly "$work/pc/${team}_test"
 
 step "play it in a tournament"
