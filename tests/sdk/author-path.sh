@@ -89,7 +89,10 @@ cat "$table"
 grep -q "^ *[0-9][0-9]* $name  *$team " "$table" || fail "the standings do not name \"$name\""
 
 step "replay one of its matches headless"
-replay=$(grep ",$team,VL," "$records" | head -n 1 | awk -F, '{print $NF}')
+# The columns are found by their names in the header line.
+replay=$(awk -F, -v team="$team" '
+    NR == 1 { for (i = 1; i <= NF; ++i) col[$i] = i; next }
+    $col["white"] == team && $col["black"] == "VL" { print $col["replay"]; exit }' "$records")
 [[ $replay == "glim-tournament replay "* ]] || fail "no replay command in the records: '$replay'"
 # shellcheck disable=SC2086
 set -- ${replay#glim-tournament }
