@@ -517,6 +517,44 @@ TEST(TournamentIsolation, ThrowCrashAndEndlessLoopAreRecordedAndTheRestPlays) {
         }
 }
 
+// A team that counts the matches it has started in its process: more than one means that a match
+// was not played by a fresh process (or the runner played one itself).
+int gStartsSeen = 0;
+
+void CountStart(CampEn, StringAr) { ++gStartsSeen; }
+
+MoveRc* ChecksFreshState(PropRc, ViewRc* view) {
+    Release(view);
+    if (gStartsSeen != 1) throw std::runtime_error("started " + std::to_string(gStartsSeen) + " matches in one process");
+    return nullptr;
+}
+
+void InitCounting(TeamRc& team) {
+    team = TeamRc{};
+    team.name = MakeString("Counter");
+    for (int kind = EATER; kind <= EXPLORER; ++kind) team.players[kind] = &ChecksFreshState;
+    team.initTeam = &CountStart;
+}
+
+TEST(TournamentIsolation, EveryMatchStartsInAFreshProcessWithOneJobOrTwo) {
+    RunConfRc conf;
+    conf.teams = BuiltTeams();
+    conf.teams.push_back(TeamEntry{"COUNT", "Counter", -1, &InitCounting});
+    conf.arenas = BuiltInArenas();
+    const int count = IndexOf(conf.teams, "COUNT"), kws = IndexOf(conf.teams, "KWS");
+    std::vector<MatchSpec> matches;
+    for (int i = 0; i < 6; ++i)
+        matches.push_back(MatchSpec{i, i % 2 == 0 ? count : kws, i % 2 == 0 ? kws : count, i % 4, 1 + static_cast<CARDINAL>(i), 0});
+    for (int jobs : {1, 2}) {
+        conf.jobs = jobs;
+        for (const MatchRecord& r : RunMatches(conf, matches)) {
+            EXPECT_EQ(r.outcome, "normal") << jobs << " jobs, match " << r.index << ": " << r.message;
+            EXPECT_GT(r.side[r.side[0].code == "COUNT" ? 0 : 1].calls, 0u);
+        }
+    }
+    EXPECT_EQ(gStartsSeen, 0);  // the runner itself played nothing
+}
+
 // ---------------------------------------------------------------------------------------------
 // Arena files.
 
