@@ -41,11 +41,6 @@ else
   expected="$black_name (Black ) wins with $black_score points against $white_name (White ) (only $white_score points)!!"
 fi
 
-# A display number nobody uses.
-n=91
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-export DISPLAY=:$n
-
 xvfb_pid=""
 replay_pid=""
 cleanup() {
@@ -55,10 +50,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-xwininfo -root >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$out" || fail "Xvfb did not start: $(tail -3 "$out/xvfb.log")"
 
 # The replay command of the record, with this build's program in place of the name. A virtual X
 # server that has only just started can refuse the first connection; a replay that then played

@@ -25,11 +25,6 @@ grep -q "^Could not open a graphical display for the game :-($" "$out/no_display
   fail "without a display the engine's lines are missing"
 grep -q "^Time : " "$out/no_display.txt" || fail "without a display the match did not end normally"
 
-# A display number nobody uses.
-n=87
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-export DISPLAY=:$n
-
 xvfb_pid=""
 glim_pid=""
 cleanup() {
@@ -39,10 +34,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp </dev/null >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-xwininfo -root >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb "$out" || fail "Xvfb did not start: $(tail -3 "$out/xvfb.log")"
 
 # Team 1 against team 7 on arena 0 (8 rows of 10 cells): a drawing area of 516 x 474 pixels.
 # A virtual X server that has only just started can refuse the first connection; a program that
@@ -68,7 +61,18 @@ for attempt in 1 2; do
 done
 [ -n "$id" ] || fail "no window titled 'GLIM version 2.01'"
 
-size=$(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+# The graphics library may replace the window it first made by another of the same title while
+# it sets up drawing: look the window up again until the one found can be measured.
+# (An empty id would make xwininfo wait for a click, so it is never asked about one.)
+size=x
+for _ in $(seq 50); do
+  if [ -n "$id" ]; then
+    size=$(xwininfo -id "$id" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+    [ "$size" != x ] && break
+  fi
+  sleep 0.1
+  id=$(xdotool search --name '^GLIM version 2\.01$' 2>/dev/null | tail -1)
+done
 [ "$size" = "516x474" ] || fail "window is $size, expected 516x474"
 
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:- 2>/dev/null; }
@@ -78,15 +82,17 @@ BLACK_="srgb(0,0,0)"
 
 # The match is under way after the intro; look at a few pictures until one shows the home marks
 # and a player on a home cell (they start there, are born there and come back there). A picture
-# taken while a player slides over a home mark shows the player there instead: take another.
+# taken while a player slides over a home mark shows the player there instead, and one taken
+# before a busy machine has drawn the first frame shows no background yet: take another.
 seen_player=""
 problem=""
 for i in $(seq 1 12); do
   sleep 1
   shot="$out/shot$i.png"
   convert "x:$id" "$shot" 2>/dev/null || fail "could not take a screenshot"
-  [ "$(pixel "$shot" 250 75)" = "$GREEN" ] || fail "background at (250,75) is $(pixel "$shot" 250 75), expected green"
   problem=""
+  [ "$(pixel "$shot" 250 75)" = "$GREEN" ] || problem="background at (250,75) is $(pixel "$shot" 250 75), expected green"
+  [ -n "$problem" ] && continue
   [ "$(pixel "$shot" 35 125)" = "$WHITE_" ] || problem="WHITE home mark at (35,125) is $(pixel "$shot" 35 125)"
   [ "$(pixel "$shot" 17 352)" = "$BLACK_" ] || problem="BLACK home mark at (17,352) is $(pixel "$shot" 17 352)"
   [ -n "$problem" ] && continue
