@@ -218,12 +218,19 @@ std::string FormatResults(const ResultsRc& res) {
     if (res.failures > 0) out << ", " << res.failures << " failed";
     out << "\n\n";
     std::size_t nameWidth = 4;
-    for (const StandingRc& t : res.table) nameWidth = std::max(nameWidth, t.name.size());
-    out << " # " << Pad("Team", nameWidth, false) << "  Code  Pld    W    D    L    For  Against  Apples  Bonus  Kills  Mines    Elo\n";
+    // Built-in codes fit in four characters; a plugin's code (its file name) may be longer, and
+    // the columns widen with it so that the table and the matrix stay aligned.
+    std::size_t codeWidth = 4;
+    for (const StandingRc& t : res.table) {
+        nameWidth = std::max(nameWidth, t.name.size());
+        codeWidth = std::max(codeWidth, t.code.size());
+    }
+    const std::size_t cellWidth = codeWidth + 2, labelWidth = codeWidth + 1;
+    out << " # " << Pad("Team", nameWidth, false) << "  " << Pad("Code", codeWidth, false) << "  Pld    W    D    L    For  Against  Apples  Bonus  Kills  Mines    Elo\n";
     int place = 0;
     for (const StandingRc& t : res.table) {
         ++place;
-        out << Pad(std::to_string(place), 2, true) << " " << Pad(t.name, nameWidth, false) << "  " << Pad(t.code, 4, false)
+        out << Pad(std::to_string(place), 2, true) << " " << Pad(t.name, nameWidth, false) << "  " << Pad(t.code, codeWidth, false)
             << Pad(std::to_string(t.played), 5, true) << Pad(std::to_string(t.won), 5, true)
             << Pad(std::to_string(t.drawn), 5, true) << Pad(std::to_string(t.lost), 5, true)
             << Pad(std::to_string(t.pointsFor), 7, true) << Pad(std::to_string(t.pointsAgainst), 9, true)
@@ -235,13 +242,13 @@ std::string FormatResults(const ResultsRc& res) {
     }
     if (res.table.size() > 1) {
         out << "\nScore matrix: the row team's score in % against the column team (win 1, draw 1/2), both colours\n";
-        out << "     ";
-        for (const StandingRc& t : res.table) out << Pad(t.code, 6, true);
+        out << std::string(labelWidth, ' ');
+        for (const StandingRc& t : res.table) out << Pad(t.code, cellWidth, true);
         out << "\n";
         for (std::size_t a = 0; a < res.table.size(); ++a) {
-            out << Pad(res.table[a].code, 5, false);
+            out << Pad(res.table[a].code, labelWidth, false);
             for (std::size_t b = 0; b < res.table.size(); ++b)
-                out << Pad(res.matrix[a][b] < 0 ? "." : Fixed(res.matrix[a][b], 0), 6, true);
+                out << Pad(res.matrix[a][b] < 0 ? "." : Fixed(res.matrix[a][b], 0), cellWidth, true);
             out << "\n";
         }
     }

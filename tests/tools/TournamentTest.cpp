@@ -292,6 +292,39 @@ TEST(TournamentStandings, CountsResultsPointsForfeitsAndLeavesSelfPlayOut) {
     EXPECT_DOUBLE_EQ(res.matrix[0][0], -1.0);
 }
 
+// A plugin's code is its file name and may be longer than the built-in codes: every column of
+// the table and of the matrix still starts where its heading does.
+TEST(TournamentStandings, LongCodesKeepTheColumnsAligned) {
+    const std::string text =
+        FormatResults(ComputeResults({Made(0, "A", "pathfinders", 30, 10), Made(1, "pathfinders", "A", 5, 12)}));
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    auto lineStarting = [&](const std::string& start) {
+        for (const std::string& l : lines)
+            if (l.rfind(start, 0) == 0) return l;
+        return std::string{};
+    };
+    const std::string head = lineStarting(" # "), row = lineStarting(" 2 ");
+    ASSERT_FALSE(head.empty());
+    ASSERT_FALSE(row.empty());
+    // Right-aligned numbers end where their heading ends.
+    for (const char* col : {"Pld", "For", "Mines"}) {
+        const std::size_t end = head.find(col) + std::string(col).size();
+        EXPECT_NE(row[end - 1], ' ') << col << "\n" << head << "\n" << row;
+        EXPECT_EQ(row[end], ' ') << col << "\n" << head << "\n" << row;
+    }
+    EXPECT_EQ(row.rfind("pathfinders"), head.find("Code"));  // the name comes first, then the code
+    const std::string matrixHead = lineStarting("    "), matrixRow = lineStarting("pathfinders ");
+    ASSERT_FALSE(matrixRow.empty()) << text;
+    // Columns A, then pathfinders: pathfinders scored 0 % against A and has no match with itself.
+    ASSERT_EQ(matrixHead.size(), matrixRow.size()) << matrixHead << "\n" << matrixRow;
+    const std::size_t aEnd = matrixHead.find(" A ") + 1;
+    EXPECT_EQ(matrixRow.substr(aEnd - 1, 3), " 0 ") << matrixHead << "\n" << matrixRow;
+    EXPECT_EQ(matrixHead.substr(matrixHead.size() - 12), " pathfinders");
+    EXPECT_EQ(matrixRow.back(), '.');
+}
+
 TEST(TournamentElo, EvenResultsGiveEqualRatingsAndMoreGamesANarrowerMargin) {
     std::vector<double> elo, margin;
     EstimateElo(2, {{0, 1, 1.0}, {0, 1, 0.0}}, elo, margin);
