@@ -225,7 +225,9 @@ std::string FormatResults(const ResultsRc& res) {
         nameWidth = std::max(nameWidth, t.name.size());
         codeWidth = std::max(codeWidth, t.code.size());
     }
-    const std::size_t cellWidth = codeWidth + 2, labelWidth = codeWidth + 1;
+    // A matrix column is as wide as its own code needs: one long code widens only its column.
+    auto cellWidth = [](const StandingRc& t) { return std::max<std::size_t>(6, t.code.size() + 2); };
+    const std::size_t labelWidth = codeWidth + 1;
     out << " # " << Pad("Team", nameWidth, false) << "  " << Pad("Code", codeWidth, false) << "  Pld    W    D    L    For  Against  Apples  Bonus  Kills  Mines    Elo\n";
     int place = 0;
     for (const StandingRc& t : res.table) {
@@ -243,12 +245,12 @@ std::string FormatResults(const ResultsRc& res) {
     if (res.table.size() > 1) {
         out << "\nScore matrix: the row team's score in % against the column team (win 1, draw 1/2), both colours\n";
         out << std::string(labelWidth, ' ');
-        for (const StandingRc& t : res.table) out << Pad(t.code, cellWidth, true);
+        for (const StandingRc& t : res.table) out << Pad(t.code, cellWidth(t), true);
         out << "\n";
         for (std::size_t a = 0; a < res.table.size(); ++a) {
             out << Pad(res.table[a].code, labelWidth, false);
             for (std::size_t b = 0; b < res.table.size(); ++b)
-                out << Pad(res.matrix[a][b] < 0 ? "." : Fixed(res.matrix[a][b], 0), cellWidth, true);
+                out << Pad(res.matrix[a][b] < 0 ? "." : Fixed(res.matrix[a][b], 0), cellWidth(res.table[b]), true);
             out << "\n";
         }
     }
