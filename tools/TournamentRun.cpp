@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -169,6 +170,13 @@ std::string ReadAllFrom(int fd) {
     return text;
 }
 
+// A match runner or a match process never outlives the process that started it: when the runner
+// is stopped (Ctrl-C, a kill), nothing of the tournament goes on playing in the background.
+void EndWithParent(pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) _exit(0);  // the parent ended before the request was made
+}
+
 // The module state of a fresh `glim` run, as RunGLIM sets it up before its match. Standard input
 // is /dev/null, so the keyboard module finds no terminal and every wait for a key ends at once.
 using RegistryAr = std::array<std::optional<TeamRc>, NBR_TEAMS>;
@@ -288,8 +296,10 @@ int WaitForMatch(pid_t pid, std::chrono::steady_clock::time_point start, double 
 
         ReportRc report;
         const auto start = std::chrono::steady_clock::now();
+        const pid_t self = ::getpid();
         const pid_t pid = ::fork();
         if (pid == 0) {
+            EndWithParent(self);
             ::close(channel);
             PlayMatch(conf, matches[index], registry);
         }
@@ -402,6 +412,15 @@ void FinishRecord(MatchRecord& r, const ReportRc& report, const SlotRc& slot, in
     // A team whose code failed or ran too long forfeits the match.
     if (r.faultCamp == "white") r.winner = "black";
     else if (r.faultCamp == "black") r.winner = "white";
+}
+
+constexpr char CLEAR_LINE[] = "\r\033[K";
+
+// The handler is reset on entry (SA_RESETHAND), so raising the signal again ends the runner as
+// the signal would have.
+void ClearProgressAndStop(int sig) {
+    (void)!::write(STDERR_FILENO, CLEAR_LINE, sizeof CLEAR_LINE - 1);
+    ::raise(sig);
 }
 
 void DrawProgress(std::size_t done, std::size_t total, double elapsed) {
@@ -643,9 +662,11 @@ std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<Mat
     }
     FlushConsole();
     std::fflush(nullptr);
+    const pid_t self = ::getpid();
     for (std::size_t i = 0; i < jobs && startError.empty(); ++i) {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            EndWithParent(self);
             // Only its own channel and console file stay open in a match runner, so that each one
             // sees the end of its channel when the runner closes it.
             for (std::size_t j = 0; j < jobs; ++j) {
@@ -665,6 +686,18 @@ std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<Mat
             ::close(run.channel);
             run.channel = -1;
         }
+    }
+
+    // Stopped while the progress line shows, the runner clears it first, so that the shell's
+    // prompt starts on a clean line. Only the runner: the match runners were forked before.
+    struct sigaction oldInt{}, oldTerm{};
+    if (conf.progress) {
+        struct sigaction clear{};
+        clear.sa_handler = &ClearProgressAndStop;
+        clear.sa_flags = SA_RESETHAND;
+        sigemptyset(&clear.sa_mask);
+        ::sigaction(SIGINT, &clear, &oldInt);
+        ::sigaction(SIGTERM, &clear, &oldTerm);
     }
 
     std::size_t next = 0, done = 0;
@@ -735,7 +768,11 @@ std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<Mat
         records[next].outcome = "error";
         records[next].message = "cannot start the match: " + (startError.empty() ? std::string("no process to run it") : startError);
     }
-    if (conf.progress) WriteAll(STDERR_FILENO, "\r\033[K", 4);
+    if (conf.progress) {
+        WriteAll(STDERR_FILENO, CLEAR_LINE, sizeof CLEAR_LINE - 1);
+        ::sigaction(SIGINT, &oldInt, nullptr);
+        ::sigaction(SIGTERM, &oldTerm, nullptr);
+    }
     for (RunnerRc& run : runners) {
         if (run.channel >= 0) ::close(run.channel);
         if (run.pid > 0)

@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <poll.h>
+#include <pty.h>
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -586,6 +592,96 @@ TEST(TournamentIsolation, EveryMatchStartsInAFreshProcessWithOneJobOrTwo) {
         }
     }
     EXPECT_EQ(gStartsSeen, 0);  // the runner itself played nothing
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stopping the runner.
+
+// Where the thinking-forever team notes the process that plays it (memory shared by the forks).
+pid_t* gThinkerPid = nullptr;
+
+MoveRc* NotesItselfAndLoops(PropRc prop, ViewRc* view) {
+    *gThinkerPid = ::getpid();
+    return Loops(prop, view);
+}
+
+void InitThinker(TeamRc& team) {
+    team = TeamRc{};
+    team.name = MakeString("Thinker");
+    for (int kind = EATER; kind <= EXPLORER; ++kind) team.players[kind] = &NotesItselfAndLoops;
+}
+
+bool Gone(pid_t pid) {
+    if (::kill(pid, 0) != 0) return errno == ESRCH;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string skip, state;
+    stat >> skip >> skip >> state;
+    return state == "Z";  // ended, not yet collected by whoever inherited it
+}
+
+// Reads what the terminal shows until `done` says so or `seconds` have passed.
+template <class Done>
+void ReadTerminal(int master, std::string& text, double seconds, Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        char buf[512];
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n > 0) text.append(buf, static_cast<std::size_t>(n));
+        else if (n < 0 && errno != EINTR) break;  // every writer is gone
+    }
+}
+
+TEST(TournamentStop, AStoppedRunnerClearsItsProgressLineAndLeavesNothingPlaying) {
+    void* shared = ::mmap(nullptr, sizeof(pid_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    gThinkerPid = static_cast<pid_t*>(shared);
+    *gThinkerPid = 0;
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0) << std::strerror(errno);
+
+    RunConfRc conf;
+    conf.teams = BuiltTeams();
+    conf.teams.push_back(TeamEntry{"THINK", "Thinker", -1, &InitThinker});
+    conf.arenas = BuiltInArenas();
+    conf.jobs = 1;
+    conf.timeLimit = 600;
+    conf.progress = true;
+    const MatchSpec match{0, IndexOf(conf.teams, "KWS"), IndexOf(conf.teams, "THINK"), 0, 34, 0};
+    std::fflush(nullptr);
+    const pid_t runner = ::fork();
+    ASSERT_GE(runner, 0);
+    if (runner == 0) {
+        ::dup2(slave, STDERR_FILENO);
+        ::close(master);
+        (void)RunMatches(conf, {match});
+        _exit(0);
+    }
+    ::close(slave);
+
+    std::string text;
+    ReadTerminal(master, text, 60, [&] { return *gThinkerPid != 0 && text.find("matches") != std::string::npos; });
+    const pid_t thinker = *gThinkerPid;
+    ASSERT_NE(thinker, 0) << "the match never reached the team: " << text;
+    ASSERT_NE(text.find("0/1 matches"), std::string::npos) << text;
+
+    ASSERT_EQ(::kill(runner, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(runner, &status, 0), runner);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    // The match process and its runner end with the runner (they held the terminal too), so the
+    // terminal sees every writer go.
+    ReadTerminal(master, text, 10, [] { return false; });
+    const std::string clear = "\r\033[K";
+    EXPECT_TRUE(text.size() >= clear.size() && text.compare(text.size() - clear.size(), clear.size(), clear) == 0)
+        << "the progress line was left standing: " << text;
+    bool gone = false;
+    for (int i = 0; i < 100 && !(gone = Gone(thinker)); ++i) ::usleep(50000);
+    EXPECT_TRUE(gone) << "the match process " << thinker << " is still playing";
+    if (!gone) ::kill(thinker, SIGKILL);
+    ::close(master);
+    ::munmap(shared, sizeof(pid_t));
 }
 
 // ---------------------------------------------------------------------------------------------
