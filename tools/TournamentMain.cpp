@@ -88,7 +88,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     replay->add_flag("--real-random", o.realRandom, "Real random play");
 
     CLI::App* merge = app.add_subcommand("merge", "Combine record files (JSON or CSV) into one standings table");
-    merge->add_option("files", o.mergeFiles, "Record files written with --json")->required()->check(CLI::ExistingFile);
+    merge->add_option("files", o.mergeFiles, "Record files written with --json or --csv")->required()->check(CLI::ExistingFile);
     merge->add_option("--csv", o.csv, "Write the combined records as CSV");
     merge->add_option("--json", o.json, "Write the combined records as JSON");
     merge->add_option("--svg", o.svg, "Draw the score matrix and the Elo estimates into this SVG file");
