@@ -428,7 +428,7 @@ void DrawProgress(std::size_t done, std::size_t total, double elapsed) {
     char rest[48] = "estimating the rest";
     if (done > 0)
         std::snprintf(rest, sizeof rest, "about %.1f s to go", elapsed / static_cast<double>(done) * static_cast<double>(total - done));
-    const int n = std::snprintf(line, sizeof line, "\r\033[K%zu/%zu matches, %.1f s elapsed, %s", done, total, elapsed, rest);
+    const int n = std::snprintf(line, sizeof line, "%s%zu/%zu matches, %.1f s elapsed, %s", CLEAR_LINE, done, total, elapsed, rest);
     if (n > 0) WriteAll(STDERR_FILENO, line, static_cast<std::size_t>(std::min<int>(n, sizeof line - 1)));
 }
 
