@@ -146,15 +146,16 @@ MoveRc* RVGhosts(PropRc prop, ViewRc* view) {
 
     MoveRc* moves = omzetting_in_pointer(route, prop);
     if (!IsEmptyRoute(route)) {
-        // The prey as remembered now, before this ghost writes where it will be.
-        const PosRc lastE = LastWith('E');
-        const PosRc lastX = LastWith('X');
+        // Where the ghost will be, then where it was, then the prey: a ghost whose route ends on
+        // its prey's cell keeps its own letter there, so the other ghosts plan around it.
         const PosRc end = Geef_Eindpositie(route);
         charArena_Pl[end.x][end.y].person = 'g';
         charArena_Pl[end.x][end.y].status = 0;
         charArena_Pl[prop.pos.x][prop.pos.y].person = 'O';
         charArena_Pl[prop.pos.x][prop.pos.y].status = 0;
-        // The prey on the way will be caught.
+        // The prey still remembered on the way will be caught.
+        const PosRc lastE = LastWith('E');
+        const PosRc lastX = LastWith('X');
         const CARDINAL steps = prop.nbrMoves < MAX_STEPS ? prop.nbrMoves : MAX_STEPS;
         for (CARDINAL k = 1; k <= steps; ++k) {
             const PosRc p{CARDINAL(route[k].xpos), CARDINAL(route[k].ypos)};

@@ -189,6 +189,19 @@ TEST(RVGhostTest, AChaserWithoutPreyHeadsForTheOpposingHomeRow) {
     EXPECT_EQ(charArena_Pl[2][10].person, 'O');
 }
 
+// A chaser whose five steps end on the remembered opposing eater: its own letter stands there
+// afterwards (the prey is looked up only after the ghost has written where it will be), so the
+// team's other ghosts plan around it.
+TEST(RVGhostTest, AGhostWhoseRouteEndsOnItsPreyKeepsItsLetterThere) {
+    Start(Open({{{5, 5}, 'G'}, {{5, 10}, 'e'}}));
+    const Turn t = Play(glim::test::FindPl(WHITE, GHOST, 1), 1);
+    ASSERT_EQ(t.moves, "RRRRR");
+    EXPECT_EQ(charArena_Pl[5][10].person, 'g');
+    EXPECT_EQ(charArena_Pl[5][10].status, 0u);
+    EXPECT_EQ(charArena_Pl[5][5].person, 'O');
+    EXPECT_TRUE(CellsWithPerson('E').empty());
+}
+
 TEST(RVGhostTest, InterceptionPointLiesPastTheCentreAwayFromTheEater) {
     Start(Open({}));
     const struct { PosRc eater, point; } cases[] = {
