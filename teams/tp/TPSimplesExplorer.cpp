@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <vector>
 
 #include "support/Console.h"
@@ -178,11 +179,16 @@ std::vector<DirEn> ExplorerTurn::Path() const {
     return path;
 }
 
+// The cells the moves reach, step by step with the service Move. A plan whose step leaves the
+// arena (possible only when both camps share the team's memory, so that the steps out of our
+// own home were left out of the path) is the team's error: it raises, and the trap around the
+// explorer's move procedure gives the empty move list.
 void ExplorerTurn::VulMoveArray() {
     PosRc pos = selfPos_;
     nbrPositions_ = 0;
     for (DirEn dir : Path()) {
-        size_.Neighbour(pos, dir, pos);
+        Move(pos, dir);
+        if (!size_.Inside(pos)) throw std::out_of_range("the explorer's plan leaves the arena");
         positieAr_[++nbrPositions_] = pos;
     }
 }

@@ -267,3 +267,26 @@ TEST(TPExplorer, APlanThatEndsEarlyKeepsItsStepsInPathOrder) {
     EXPECT_EQ(gMinePos[1], (PosRc{1, 2}));
     tp::DisposeMoves(moves);
 }
+
+// The team playing both camps: the memory's camp is BLACK while WHITE's explorer stands on its
+// own home (1, 1), which the planner takes for the opponent's home and leaves out of every path.
+// The first step of the plan is then dropped, and the cells of the move list, walked from
+// (1, 1), run off the arena's left edge (down, then left). That is the team's own error: the
+// move procedure gives the empty list, names no mine and forgets no bonus.
+TEST(TPExplorer, APlanThatLeavesTheArenaGivesTheEmptyList) {
+    PlRc* explorer = Place({{{1, 1}, 'X'}}, EXPLORER);
+    TeamRc team{};
+    tp::InitTPSimples(team);
+    team.initTeam(WHITE, MakeString("them"));
+    team.initTeam(BLACK, MakeString("them"));
+    ASSERT_EQ(tp::OurCamp, BLACK);
+    Remember(BONUS, BLACK, {3, 1});
+    Remember(BONUS, BLACK, {1, 2});
+    StartConsoleCapture();
+    MoveRc* moves = tp::GetTPExplorerMoves(explorer->prop);
+    StopConsoleCapture();
+    EXPECT_EQ(Moves(moves), "");
+    EXPECT_EQ(gNbrMinePos, 0u);
+    EXPECT_TRUE(tp::IsOnPos(BONUS, {1, 2}));
+    tp::DisposeMoves(moves);
+}
