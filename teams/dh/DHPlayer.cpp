@@ -556,6 +556,8 @@ void VoorwaartsZoeken(PosRc van) {
 }
 
 CARDINAL KortsteLengte(PosRc van, PosRc doel) {
+    // The search asks "arrived?" at every node, its start too: a cell is 0 steps from itself.
+    if (doel == van) return 0;
     if (!gPaden.voorGeldig || gPaden.van != van) VoorwaartsZoeken(van);
     if (!InArena(doel)) return ONBEREIKT;
     const CARDINAL* d = gPaden.voor[doel.x][doel.y];
@@ -636,8 +638,8 @@ bool StapMag(PosRc pos, DirEn dir) {
     return mag;
 }
 
-// A path is a sequence of at least one step, checked for the target after every step; a length
-// of 0 means that nothing has been found yet.
+// A path is checked for the target at every cell it reaches, its start included; a length of 0
+// means that nothing has been found yet (or that the target is the start itself).
 void ZoekKortsteWeg(PosRc start, PosRc doel, CARDINAL limit, movesandlengthRcArr& beste) {
     const CARDINAL lengte = KortsteLengte(start, doel);
     if (lengte == ONBEREIKT || lengte > limit) return;
@@ -699,7 +701,9 @@ movesandlengthRcArr NoBonusSoMoveAfAp(PosRc pos) {
             const PosRc cel{x, y};
             if (!gVeilig[x][y].safe || CalculateDistance(pos, cel) > NBR_MOVES_EXPLORER) continue;
             if (IsErEenManneke(x, y, EXPLORER)) continue;
-            if (KortsteLengte(pos, cel) > NBR_MOVES_EXPLORER) continue;
+            // A path of 1 to 6 steps: the explorer's own cell (0 steps) is never chosen.
+            const CARDINAL lengte = KortsteLengte(pos, cel);
+            if (lengte == 0 || lengte > NBR_MOVES_EXPLORER) continue;
             const CARDINAL afstand = CalculateDistance(cel, gmidptarena);
             if (!gevonden || afstand <= besteAfstand) {
                 gevonden = true;

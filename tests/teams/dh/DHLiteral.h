@@ -123,9 +123,19 @@ inline PosRc ZoekDoel(InfoAr& spelAr, PosRc eigenpos, CampEn camp, CARDINAL appe
 
 // ---------------------------------------------------------------------------------------------
 // The explorer's path enumeration: every path of at most `limit` steps in the order UP, RIGHT,
-// DOWN, LEFT; the shortest that reaches `doel` is kept in g2 (the first of equals).
+// DOWN, LEFT, asking "arrived?" at every node, the start included; the shortest that reaches
+// `doel` is kept in g2 (the first of equals). A length of 0 stands for "none yet" and for the
+// path of 0 steps alike, as in the team's own record.
 inline void ZoekKortsteWeg(CampEn camp, PosRc pos, PosRc doel, DirEn prevdir, bool eerste, DirEn* pad,
                            CARDINAL limit, CARDINAL movectr, movesandlengthRcArr& g2) {
+    if (pos == doel) {
+        if (g2.length == 0 || movectr < g2.length) {
+            g2.length = movectr;
+            for (CARDINAL i = 1; i <= g2.length; ++i) g2.movesArr[i] = pad[i];
+        }
+        return;
+    }
+    if (movectr >= limit) return;
     for (DirEn dir : {UP, RIGHT, DOWN, LEFT}) {
         if (!eerste && dir == OppositeDir(prevdir)) continue;
         if (IsWall(pos, dir)) continue;
@@ -134,14 +144,7 @@ inline void ZoekKortsteWeg(CampEn camp, PosRc pos, PosRc doel, DirEn prevdir, bo
         if (!Buur(pos, dir, buur)) continue;
         if (IsErEenManneke(buur.x, buur.y, EXPLORER)) continue;
         pad[movectr + 1] = dir;
-        if (buur == doel) {
-            if (g2.length == 0 || movectr + 1 < g2.length) {
-                g2.length = movectr + 1;
-                for (CARDINAL i = 1; i <= g2.length; ++i) g2.movesArr[i] = pad[i];
-            }
-        } else if (movectr + 1 < limit) {
-            ZoekKortsteWeg(camp, buur, doel, dir, false, pad, limit, movectr + 1, g2);
-        }
+        ZoekKortsteWeg(camp, buur, doel, dir, false, pad, limit, movectr + 1, g2);
     }
 }
 

@@ -293,5 +293,32 @@ TEST(DHExplorer, ItFetchesASafeBonusAndAnnouncesTheMine) {
     FreeMoves(moves);
 }
 
+// Without a bonus the explorer heads for the cell nearest the centre that a path of 1 to 6 steps
+// reaches. Its own cell is 0 steps away, never 4 (a loop round a block), so it is no candidate
+// even when it is the nearest to the centre. Here a wall between columns 11 and 12 keeps the
+// explorer at (5, 12), 2 from the centre (5, 10), away from every nearer cell.
+TEST(DHExplorer, WithoutABonusItNeverChoosesItsOwnCell) {
+    TeamRc dhTeam{};
+    InitDHPlayers(dhTeam);
+    TeamsAr teams{dhTeam, dhTeam};
+    std::vector<std::string> rows = glim::test::OpenArena(10, 20);
+    for (CARDINAL x = 1; x <= 10; ++x) rows[2 * x - 1][22] = '|';
+    glim::test::LoadArena(rows, false, &teams);
+    Initialisatie(WHITE);
+    gPlNow = glim::test::FindPl(WHITE, EXPLORER);
+    ASSERT_NE(gPlNow, nullptr);
+
+    MoveRc* moves = DHExplorer(Prop(WHITE, EXPLORER, 5, 12), nullptr);
+    // The cells 3 from the centre are (4, 12), (5, 13) and (6, 12); the last in row order wins.
+    EXPECT_EQ(MovesText(moves), "D");
+    EXPECT_EQ(ExplorerFr.positie, (PosRc{6, 12}));
+    FreeMoves(moves);
+
+    // The path search itself: a cell is 0 steps from itself.
+    movesandlengthRcArr pad{};
+    ZoekKortsteWeg(PosRc{5, 12}, PosRc{5, 12}, NBR_MOVES_EXPLORER, pad);
+    EXPECT_EQ(pad.length, 0u);
+}
+
 }  // namespace
 }  // namespace dh
