@@ -32,7 +32,6 @@ namespace {
 
 using namespace glim;
 
-constexpr const char* TEAM_CODES[NBR_TEAMS] = {"KWR", "KWS", "KWM", "RV", "TP", "FZ", "NQ", "VL", "DH"};
 
 std::array<PlKindAr<BehaviourProc>, NBR_TEAMS> gOriginal{};
 std::array<std::vector<double>, NBR_TEAMS> gCallMicros;

@@ -34,7 +34,6 @@ namespace glim::tournament {
 
 namespace {
 
-constexpr const char* TEAM_CODES[NBR_TEAMS] = {"KWR", "KWS", "KWM", "RV", "TP", "FZ", "NQ", "VL", "DH"};
 
 // ---------------------------------------------------------------------------------------------
 // The processes. The runner (the program itself) never plays. For each job it forks one match

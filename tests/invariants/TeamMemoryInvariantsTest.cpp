@@ -39,7 +39,7 @@ using namespace glim;
 
 namespace {
 
-const char* const CODES[NBR_TEAMS] = {"KWR", "KWS", "KWM", "RV", "TP", "FZ", "NQ", "VL", "DH"};
+const auto& CODES = TEAM_CODES;
 constexpr TeamEn CHECKED[] = {RV, TP, FZ, NQ, DH};
 
 struct MatchCase {

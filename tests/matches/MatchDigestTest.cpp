@@ -23,7 +23,7 @@ using namespace glim;
 
 namespace {
 
-const char* const CODES[NBR_TEAMS] = {"KWR", "KWS", "KWM", "RV", "TP", "FZ", "NQ", "VL", "DH"};
+const auto& CODES = TEAM_CODES;
 
 struct Mode {
     const char* name;

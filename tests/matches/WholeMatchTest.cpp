@@ -24,7 +24,7 @@ struct MatchCase {
     CARDINAL arena;
 };
 
-const char* const CODES[NBR_TEAMS] = {"KWR", "KWS", "KWM", "RV", "TP", "FZ", "NQ", "VL", "DH"};
+const auto& CODES = TEAM_CODES;
 
 // Teams join as soon as they are in the registry.
 std::vector<MatchCase> AllMatches() {
