@@ -3,7 +3,7 @@
 #   1. fuzz build (clang, libFuzzer, ASan + UBSan) and a short run of every fuzz target;
 #   2. sanitizer build (ASan + UBSan) of glim and the robustness tests; those tests, then the sweep
 #      of every pairing of the built teams on the four arenas with three game numbers, then the
-#      teams' memories checked after every call of whole matches;
+#      whole-match tests (reports against their pinned digests, team memories after every call);
 #   3. valgrind memcheck of three whole matches of the release program: no errors, nothing
 #      definitely or indirectly lost;
 #   4. peak resident memory of a headless match of every pairing on every arena under 32 MiB.
@@ -46,14 +46,14 @@ step "sanitizer build"
 cmake -S . -B build/ci-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DGLIM_BUILD_BENCH=OFF >/dev/null
-cmake --build build/ci-asan --target glim glim_tests_robustness glim_tests_invariants -j "$JOBS"
+cmake --build build/ci-asan --target glim glim_tests_robustness glim_tests_invariants glim_tests_matches -j "$JOBS"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 step "robustness tests under the sanitizers"
 ./build/ci-asan/tests/glim_tests_robustness --gtest_filter=-SanitizerSweep.* </dev/null
 step "sanitizer sweep: every pairing, four arenas, three game numbers"
 GLIM_SWEEP=all ./build/ci-asan/tests/glim_tests_robustness --gtest_filter=SanitizerSweep.* </dev/null
-step "team memories checked after every call of whole matches, under the sanitizers"
-ctest --test-dir build/ci-asan -L invariants -j "$JOBS" --output-on-failure </dev/null
+step "whole matches under the sanitizers: the reports as pinned, the team memories after every call"
+ctest --test-dir build/ci-asan -L 'match|invariants' -j "$JOBS" --output-on-failure </dev/null
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 glim=./build/release/glim   # built by `make test`, which CI runs first

@@ -9,7 +9,7 @@
 # The test MatchDigest (tests/matches) plays them all and names every match whose report changed.
 #
 #   scripts/match-digests.sh update
-#       plays every match with build/release/glim and rewrites the table. A change to the table is
+#       plays every match with build/release/glim (or $GLIM) and rewrites the table. A change to the table is
 #       deliberate: commit it alone, with the reason in the message.
 #   scripts/match-digests.sh report [--commit REV] MODE WHITE BLACK ARENA
 #       prints one report as the table hashes it. WHITE and BLACK are team codes (TP) or digits
@@ -22,7 +22,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 TABLE=tests/matches/match-digests.txt
-CODES=(KWR KWS KWM RV TP FZ NQ VL DH)   # the registry's team codes, by command-line digit
+# The registry's team codes, by command-line digit, read from the one table that lists them.
+read -r -a CODES <<<"$(sed -n 's/.*TEAM_CODES\[NBR_TEAMS\] = {\(.*\)};/\1/p' frontend/GLIMTeams.h | tr -d '",')"
+[ ${#CODES[@]} -gt 0 ] || { echo "match-digests: no TEAM_CODES table in frontend/GLIMTeams.h" >&2; exit 2; }
 MODES=(plain details textarena chaos)
 HEADLESS="dontShowGUI,realRandom=FALSE,dontPushEnterToFinish"
 
@@ -46,15 +48,21 @@ team_digit() {
   for i in "${!CODES[@]}"; do
     if [ "$1" = "${CODES[$i]}" ] || [ "$1" = "$i" ]; then echo "$i"; return; fi
   done
-  echo "match-digests: unknown team '$1' (one of: ${CODES[*]}, or 0..8)" >&2
+  echo "match-digests: unknown team '$1' (one of: ${CODES[*]}, or 0..$((${#CODES[@]} - 1)))" >&2
   exit 2
 }
 
 # The report of one match on standard output, without the time line that ends it.
 report() {
-  local glim=$1 mode=$2 white=$3 black=$4 arena=$5 flags
+  local glim=$1 mode=$2 white black arena=$5 flags
   flags=$(mode_flags "$mode")
-  GLIM_MODE=$flags "$glim" "$(team_digit "$white")" "$(team_digit "$black")" "$arena" </dev/null |
+  white=$(team_digit "$3")
+  black=$(team_digit "$4")
+  case "$arena" in
+    [0-3]) ;;
+    *) echo "match-digests: unknown arena '$arena' (0..3)" >&2; exit 2 ;;
+  esac
+  GLIM_MODE=$flags "$glim" "$white" "$black" "$arena" </dev/null |
     perl -0777 -pe 's/Time : \d+\.\d\dseconds\.\n\z//'
 }
 
@@ -85,7 +93,7 @@ shift
 case "$command" in
   update)
     [ $# -eq 0 ] || usage
-    glim=build/release/glim
+    glim=${GLIM:-build/release/glim}
     [ -x "$glim" ] || { echo "match-digests: $glim is not built (make build)" >&2; exit 2; }
     tmp=$(mktemp)
     trap 'rm -f "$tmp"' EXIT
@@ -114,7 +122,7 @@ case "$command" in
     fi
     ;;
   report)
-    glim=build/release/glim
+    glim=${GLIM:-build/release/glim}
     if [ "${1:-}" = --commit ]; then
       [ $# -ge 2 ] || usage
       glim=$(program_of "$2")
