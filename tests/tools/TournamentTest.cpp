@@ -486,6 +486,21 @@ TEST(TournamentRecords, CsvReadsBackFieldForFieldAndAFaultyFileGetsOneLineNaming
     }
 }
 
+// A quote is special on its own: a field holding one, with no comma or line end beside it, is
+// still written quoted, so the file reads back (a bare quote inside a field is refused).
+TEST(TournamentRecords, AFieldWithOnlyAQuoteReadsBackUnchanged) {
+    std::vector<MatchRecord> records = {Made(3, "RV", "NQ", 12, 5)};
+    records[0].arena = "arenas/o\"neill.txt";
+    records[0].side[0].name = "The \"Best\" Team";
+    records[0].message = "\"";
+    const std::string csv = RecordsToCsv(records);
+    std::vector<MatchRecord> back;
+    std::string error;
+    ASSERT_TRUE(RecordsFromText(csv, back, error)) << error << "\n" << csv;
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(Fields(back[0]), Fields(records[0]));
+}
+
 TEST(TournamentRecords, SvgIsOneDocumentWithACellPerPairingAndABarPerTeam) {
     const ResultsRc res = ComputeResults({Made(0, "A", "B", 30, 10), Made(1, "B", "C", 12, 12)});
     const std::string svg = ResultsToSvg(res);
