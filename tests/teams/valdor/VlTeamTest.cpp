@@ -228,6 +228,191 @@ TEST(VlTeam, EaterWeighsApplesAgainstGhosts) {
     EXPECT_EQ(Letters(Eater(Pl(WHITE, EATER, {5, 2}), nullptr)), Route({5, 2}, {5, 11}, EATER));
 }
 
+// Equally near apples: the first in row-major order is the one the eater goes for; a nearer
+// apple later in the scan still wins.
+TEST(VlTeam, EaterTakesTheFirstOfEquallyNearApples) {
+    struct Case {
+        PosRc first, second, chosen;
+    };
+    const PosRc eater{5, 5};
+    const Case cases[] = {
+        {{2, 5}, {5, 8}, {2, 5}},   // three steps each, rows differ
+        {{5, 2}, {5, 8}, {5, 2}},   // three steps each, same row
+        {{1, 5}, {5, 7}, {5, 7}},   // four against two
+    };
+    for (const Case& c : cases) {
+        Start();
+        Memory[c.first.x][c.first.y] = MemoryCellRc{APPLE, 4, WHITE};
+        Memory[c.second.x][c.second.y] = MemoryCellRc{APPLE, 4, WHITE};
+        const PosRc other = c.chosen == c.first ? c.second : c.first;
+        ASSERT_NE(Route(eater, c.chosen, EATER), Route(eater, other, EATER));
+        std::string moves;
+        Captured([&] { moves = Letters(Eater(Pl(WHITE, EATER, eater), nullptr)); });
+        EXPECT_EQ(moves, Route(eater, c.chosen, EATER)) << c.first.x << "," << c.first.y;
+    }
+}
+
+// The eater's four measures against their limits, each on both sides of its boundary. The eater
+// stands at (5, 2) on an open arena; ghosts of the other camp in view are fresh (weight 9),
+// those only in the memory are stale; an own hunter counts only when in view.
+TEST(VlTeam, EaterThresholdsOnBothSidesOfTheirBoundaries) {
+    struct Case {
+        const char* what;
+        PosRc apple;
+        PosRc ghost;          // {0, 0}: none
+        bool freshGhost;
+        PosRc hunter;         // {0, 0}: none
+        bool toApple;
+    };
+    const PosRc eater{5, 2};
+    const Case cases[] = {
+        // Apple 6 away: the near rule looks at fresh ghosts only, so a stale one 2 from the
+        // apple does not stop it; 7 away the far rule counts it, 2 from where the list ends.
+        {"apple at 6, stale ghost", {5, 8}, {3, 8}, false, {0, 0}, true},
+        {"apple at 7, stale ghost", {5, 9}, {3, 8}, false, {0, 0}, false},
+        // A fresh ghost 5 from the apple makes it unsafe, 6 does not.
+        {"ghost 5 from apple", {5, 5}, {5, 10}, true, {0, 0}, false},
+        {"ghost 6 from apple", {5, 5}, {5, 11}, true, {0, 0}, true},
+        // A fresh ghost 2 from the apple is guarded by an own hunter 6 from it, not by one 7.
+        {"hunter 6 from ghost", {5, 5}, {5, 7}, true, {5, 13}, true},
+        {"hunter 7 from ghost", {5, 5}, {5, 7}, true, {5, 14}, false},
+        // Apple 10 away, list ends at (5, 8): a ghost 5 from there stops the eater, 6 does not.
+        {"far apple, ghost 5 from list end", {5, 12}, {10, 8}, false, {0, 0}, false},
+        {"far apple, ghost 6 from list end", {5, 12}, {10, 9}, false, {0, 0}, true},
+        // The same guard for the far apple: a fresh ghost 2 from the list's end.
+        {"far apple, hunter 6 from ghost", {5, 12}, {3, 8}, true, {3, 14}, true},
+        {"far apple, hunter 7 from ghost", {5, 12}, {3, 8}, true, {3, 15}, false},
+    };
+    CARDINAL seed = 100;
+    for (const Case& c : cases) {
+        Start();
+        Memory[c.apple.x][c.apple.y] = MemoryCellRc{APPLE, 5, WHITE};
+        ViewRc* view = nullptr;
+        ViewRc** tail = &view;
+        auto see = [&tail](ObjectEn what, CampEn camp, PosRc pos) {
+            *tail = MakeView({{what, camp, pos}});
+            tail = &(*tail)->next;
+        };
+        if (c.ghost.x != 0) {
+            if (c.freshGhost) see(GHOST, BLACK, c.ghost);
+            else Memory[c.ghost.x][c.ghost.y] = MemoryCellRc{GHOST, 3, BLACK};
+        }
+        if (c.hunter.x != 0) see(HUNTER, WHITE, c.hunter);
+        ++seed;
+        SetSeed(seed);
+        const std::string walk = Letters(Random(Pl(WHITE, EATER, eater), nullptr));
+        const std::string toApple = Route(eater, c.apple, EATER);
+        ASSERT_NE(walk, toApple) << c.what;
+        SetSeed(seed);
+        std::string moves;
+        Captured([&] { moves = Letters(Eater(Pl(WHITE, EATER, eater), view)); });
+        EXPECT_EQ(moves, c.toApple ? toApple : walk) << c.what;
+    }
+}
+
+// The ghost in view that the eater weighs against the apple is the nearest to the eater, the
+// first in row-major order among equally near ones.
+TEST(VlTeam, EaterWeighsTheFirstOfEquallyNearGhosts) {
+    struct Case {
+        PosRc first, second;   // both 5 from the eater, in scan order
+        bool toApple;
+    };
+    const PosRc eater{5, 2}, apple{5, 5};
+    const Case cases[] = {
+        {{1, 3}, {7, 5}, true},    // the first is 6 from the apple, the second 2
+        {{3, 5}, {9, 3}, false},   // the first is 2 from the apple, the second 6
+    };
+    for (const Case& c : cases) {
+        Start();
+        Memory[apple.x][apple.y] = MemoryCellRc{APPLE, 5, WHITE};
+        SetSeed(31);
+        const std::string walk = Letters(Random(Pl(WHITE, EATER, eater), nullptr));
+        ASSERT_NE(walk, Route(eater, apple, EATER));
+        SetSeed(31);
+        std::string moves;
+        Captured([&] {
+            moves = Letters(Eater(Pl(WHITE, EATER, eater), MakeView({{GHOST, BLACK, c.second}, {GHOST, BLACK, c.first}})));
+        });
+        EXPECT_EQ(moves, c.toApple ? Route(eater, apple, EATER) : walk) << c.first.x << "," << c.first.y;
+    }
+}
+
+// The ghost chases the freshest remembered eater within 6 (its moves plus one), the first in
+// row-major order among equally fresh ones; an eater 7 away is not chased.
+TEST(VlTeam, GhostChasesTheFreshestRememberedEaterWithinReach) {
+    const PosRc ghost{5, 10};
+    // Fresher but later in the scan: seen now (9) against remembered (3, aged to 1 by the call).
+    Start();
+    Memory[3][10] = MemoryCellRc{EATER, 3, WHITE};
+    EXPECT_EQ(Letters(Ghost(Pl(BLACK, GHOST, ghost), MakeView({{EATER, WHITE, {7, 10}}}))),
+              Route(ghost, {7, 10}, GHOST));
+    // Equally fresh: the first in the scan.
+    Start();
+    EXPECT_EQ(Letters(Ghost(Pl(BLACK, GHOST, ghost), MakeView({{EATER, WHITE, {7, 10}}, {EATER, WHITE, {3, 10}}}))),
+              Route(ghost, {3, 10}, GHOST));
+    // Six away is within reach; seven is not, and the explorer in reach is chased instead.
+    Start();
+    EXPECT_EQ(Letters(Ghost(Pl(BLACK, GHOST, ghost), MakeView({{EATER, WHITE, {5, 16}}, {EXPLORER, WHITE, {5, 7}}}))),
+              Route(ghost, {5, 16}, GHOST));
+    Start();
+    EXPECT_EQ(Letters(Ghost(Pl(BLACK, GHOST, ghost), MakeView({{EATER, WHITE, {5, 17}}, {EXPLORER, WHITE, {5, 7}}}))),
+              Route(ghost, {5, 7}, GHOST));
+}
+
+// From turn 4, with no enemy ghost in sight: a remembered one at most 5 steps away is chased and
+// struck from the memory where the list ends; 6 to 9 steps away it is chased and kept; from 10
+// steps on the hunter stays with its own ghost.
+TEST(VlTeam, HunterChasesARememberedGhostByItsDistance) {
+    struct Case {
+        PosRc enemy;
+        bool chased;
+    };
+    const PosRc hunter{5, 2}, ownGhost{9, 2};
+    const Case cases[] = {{{5, 7}, true}, {{5, 8}, true}, {{5, 11}, true}, {{5, 12}, false}};
+    for (const Case& c : cases) {
+        Start();
+        gTurnCtr = 6;
+        Memory[c.enemy.x][c.enemy.y] = MemoryCellRc{GHOST, 9, BLACK};
+        Memory[ownGhost.x][ownGhost.y] = MemoryCellRc{GHOST, 9, WHITE};
+        CARDINAL n = 0;
+        PosRc inter{};
+        MoveRc* route = KortsteWeg(hunter, c.enemy, HUNTER, n, inter);
+        const std::string toEnemy = Letters(route);
+        // An apple record where the list ends shows whether the cell was struck.
+        if (inter != c.enemy) Memory[inter.x][inter.y] = MemoryCellRc{APPLE, 9, WHITE};
+        const std::string moves = Letters(Hunter(Pl(WHITE, HUNTER, hunter), nullptr));
+        EXPECT_EQ(moves, c.chased ? toEnemy : Route(hunter, ownGhost, HUNTER)) << n;
+        const bool struck = Memory[inter.x][inter.y].beast == NO_EL;
+        EXPECT_EQ(struck, c.chased && n <= 5) << n;
+    }
+}
+
+// The explorer flees only when the freshest remembered enemy ghost near it has a weight above 3:
+// a ghost seen two calls ago (5) makes it flee, one seen three calls ago (3) does not.
+TEST(VlTeam, ExplorerFleesOnlyFromAFreshEnoughGhost) {
+    struct Case {
+        std::vector<std::pair<PosRc, CARDINAL>> ghosts;   // cell and weight before the call
+        bool flees;
+    };
+    const PosRc explorer{5, 10}, bonus{5, 13};
+    const Case cases[] = {
+        {{{{5, 7}, 5}}, false},                  // aged to 3
+        {{{{5, 7}, 9}}, true},                   // aged to 5
+        {{{{4, 7}, 5}, {{6, 7}, 9}}, true},      // the fresher one later in the scan decides
+    };
+    for (const Case& c : cases) {
+        Start();
+        Memory[bonus.x][bonus.y] = MemoryCellRc{BONUS, 4, WHITE};
+        for (const auto& [cell, weight] : c.ghosts) Memory[cell.x][cell.y] = MemoryCellRc{GHOST, weight, BLACK};
+        const std::string moves = Letters(Explorer(Pl(WHITE, EXPLORER, explorer), nullptr));
+        // The flight depends on the ghosts' cells only, not on their weights.
+        const std::string flight = Letters(Vluchtweg(Pl(WHITE, EXPLORER, explorer), EXPLORER, 7, nullptr));
+        const std::string toBonus = Route(explorer, bonus, EXPLORER);
+        ASSERT_NE(flight, toBonus);
+        EXPECT_EQ(moves, c.flees ? flight : toBonus) << c.ghosts.size();
+    }
+}
+
 TEST(VlTeam, BothCampsShareTheMemory) {
     Start();
     VlTeamInit(BLACK, MakeString("them"));
