@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "engine/GLIMEngine.h"
 #include "support/Console.h"
@@ -224,6 +225,124 @@ TEST(FenzolaEater, WithTwoApplesFarFromHomeHeadsForTheStrictlyNearerCorner) {
         EXPECT_EQ(StopConsoleCapture(), "full speed ahead, we're going home!!!!\n");
         EXPECT_EQ(terugtrek_kamp, g.hoek);
         EXPECT_EQ(weg.size(), 6u);
+    }
+}
+
+// An open position without any known mine: a mine in the table would cut the paths below.
+void OpenZonderMijnen(CARDINAL h, CARDINAL w, CampEn camp = WHITE) {
+    OpenPositie(h, w, camp);
+    for (auto& rij : Arena_Array)
+        for (auto& c : rij) c.mijn = false;
+}
+
+// The eater believes it carries two apples as soon as the apples it planned add up to two,
+// whether both are taken in this turn or one was taken before. The eater stands where neither
+// home corner is within its six steps, so it plans the greedy collection.
+TEST(FenzolaEater, TheSecondAppleSetsTheTwoApplesState) {
+    struct Geval {
+        CARDINAL eerder;   // apples planned in earlier turns
+        std::vector<PosRc> appels;
+        bool heb2;
+        CARDINAL daarna;
+    };
+    const Geval gevallen[] = {
+        {0, {{6, 6}, {6, 7}}, true, 2},
+        {1, {{6, 6}}, true, 2},
+        {0, {{6, 6}}, false, 1},
+    };
+    for (const Geval& g : gevallen) {
+        OpenZonderMijnen(8, 10);
+        aantal_appels_dat_we_meenemen = g.eerder;
+        ViewRc* view = nullptr;
+        for (const PosRc& a : g.appels) view = Zie(APPLE, WHITE, a, view);
+        StartConsoleCapture();
+        const std::string weg = Uit(FenzolaEater(Speler(WHITE, EATER, {6, 5}), view));
+        EXPECT_EQ(StopConsoleCapture(), "getting appels, jum, jum\n");
+        EXPECT_EQ(weg.substr(0, g.appels.size()), std::string(g.appels.size(), 'R'));
+        EXPECT_EQ(aantal_appels_dat_we_meenemen, g.daarna) << g.eerder;
+        EXPECT_EQ(heb_2_appels, g.heb2) << g.eerder << " + " << g.appels.size();
+    }
+}
+
+// With two apples the eater heads for its left home corner whenever that is within its six
+// steps, also when the right one is nearer; only when the left one is out of reach does it take
+// the right one within reach. The corners are (1, 1) and (1, W) of an 8 x W arena.
+TEST(FenzolaEater, WithTwoApplesTheLeftCornerWithinReachComesFirst) {
+    struct Geval {
+        CARDINAL breedte;
+        PosRc eter;
+        const char* naarHoek;   // the start of the path to the chosen corner
+    };
+    const Geval gevallen[] = {
+        {5, {2, 4}, "LLLU"},      // left 4, right 2
+        {5, {4, 4}, "LLLUUU"},    // left 6, right 4
+        {5, {5, 4}, "UUUUR"},     // left 7, right 5
+        {10, {4, 4}, "LLLUUU"},   // left 6, right 9
+        {10, {4, 7}, "UUURRR"},   // left 9, right 6
+    };
+    for (const Geval& g : gevallen) {
+        OpenZonderMijnen(8, g.breedte);
+        aantal_appels_dat_we_meenemen = 2;
+        heb_2_appels = true;
+        StartConsoleCapture();
+        const std::string weg = Uit(FenzolaEater(Speler(WHITE, EATER, g.eter), nullptr));
+        EXPECT_EQ(StopConsoleCapture(), "eater is going home,baby!!!!\n") << g.eter.x << "," << g.eter.y;
+        EXPECT_EQ(weg.substr(0, std::strlen(g.naarHoek)), g.naarHoek) << g.eter.x << "," << g.eter.y;
+        EXPECT_FALSE(heb_2_appels);
+        EXPECT_EQ(aantal_appels_dat_we_meenemen, 0u);
+    }
+}
+
+// The nearest target beyond this turn's reach: among equally near ones the first in row-major
+// order, however the rows and columns lie; a nearer one later in the scan still wins. The walk
+// goes as far towards it as the steps left allow (6 from (6, 10)).
+TEST(FenzolaPaths, NearestTargetBeyondReachIsTheFirstInRowMajorOrder) {
+    struct Geval {
+        PosRc eerste, tweede;
+        const char* weg;
+    };
+    const Geval gevallen[] = {
+        {{3, 5}, {6, 18}, "LLLLLU"},   // both 8 away: towards (3, 5), to (5, 5)
+        {{6, 2}, {6, 18}, "LLLLLL"},   // both 8 away on the eater's row
+        {{3, 5}, {8, 12}, "DDRR"},     // 8 against 4: the later, nearer one
+    };
+    for (const Geval& g : gevallen) {
+        OpenZonderMijnen(10, 20);
+        Arena_Array[g.eerste.x][g.eerste.y].appel = true;
+        Arena_Array[g.tweede.x][g.tweede.y].appel = true;
+        temp1 = 6;
+        temp2 = 10;
+        temp3 = 6;
+        EXPECT_EQ(Uit(Ga_Naar_Bonus_Richting(nullptr, EATER)), g.weg) << g.eerste.x << "," << g.eerste.y;
+    }
+}
+
+// A path is extended towards a viewpoint unless it has exactly 6 cells for the explorer or 5 for
+// every other kind: an eater with six moves stops after a 5-step path, an explorer goes on.
+// Every cell of the arena is stale, so the viewpoint is never the path's last cell itself.
+TEST(FenzolaCutting, OnlyAPathShortOfItsKindsLengthIsExtended) {
+    struct Geval {
+        ObjectEn soort;
+        const char* pad;
+        bool verlengd;
+    };
+    const Geval gevallen[] = {
+        {EATER, "RRRRR", false}, {EATER, "RRRR", true},     {EATER, "RRRRRR", false},
+        {EXPLORER, "RRRRR", true}, {EXPLORER, "RRRRRR", false},
+    };
+    for (const Geval& g : gevallen) {
+        OpenZonderMijnen(8, 10);
+        for (CARDINAL x = 1; x <= 8; ++x)
+            for (CARDINAL y = 1; y <= 10; ++y) Arena_Array[x][y].oud = 3;
+        print.explorer = 0;
+        const std::string weg = Uit(Anti_Ghost(glim::test::MakeMoves(g.pad), 4, 2, 6, g.soort));
+        const std::string pad = g.pad;
+        EXPECT_EQ(weg.substr(0, pad.size()), pad);
+        if (g.verlengd) {
+            EXPECT_GT(weg.size(), pad.size()) << g.soort << " " << g.pad;
+        } else {
+            EXPECT_EQ(weg, pad) << g.soort << " " << g.pad;
+        }
     }
 }
 
