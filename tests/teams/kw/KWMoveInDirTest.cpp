@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include "support/StandardLib.h"
 #include "teams/kw/KWCommon.h"
 #include "teams/kw/KWMoveInDir.h"
@@ -93,6 +96,105 @@ TEST(KWMoveInDir, ACaughtAppleNoLongerAttracts) {
         }
     }
     EXPECT_GT(checked, 50);
+}
+
+// Directions of exactly equal points: the first open one in the order UP, RIGHT, DOWN, LEFT
+// leads, and each later equal one takes over when its coin flip, RandomCard(0, 1), gives 1. The
+// expected choice is worked out from the same seed: the step's draw for the random bonus first
+// (seeds that give the bonus are passed over), then one flip per later equal direction.
+TEST(KWMoveInDir, EqualPointsGoToALaterDirectionOnACoinFlipOfOne) {
+    struct Case {
+        const char* what;
+        std::vector<DirEn> walls;     // around the eater at (5, 5)
+        std::vector<PosRc> apples;
+        std::string equal;            // the open directions of equal points, in the order tried
+    };
+    const Case cases[] = {
+        {"apple off both axes", {UP, LEFT}, {{6, 6}}, "RD"},
+        {"nothing in view", {}, {}, "URDL"},
+    };
+    for (const Case& c : cases) {
+        std::map<char, int> seen;
+        for (CARDINAL seed = 0; seed < 200; ++seed) {
+            LoadArena(OpenArena(10, 20));
+            for (DirEn d : c.walls) SetWall(5, 5, d);
+            SetSeed(seed);
+            if (RandomCard(1, 10) == 1) continue;
+            char expected = c.equal[0];
+            for (std::size_t k = 1; k < c.equal.size(); ++k) {
+                if (RandomCard(0, 1) == 1) expected = c.equal[k];
+            }
+            ViewRc* view = nullptr;
+            for (PosRc a : c.apples) view = new ViewRc{APPLE, WHITE, 0, a, view};
+            SetSeed(seed);
+            const std::string moves = Letters(KWEaterMoveInDir(Pl(WHITE, EATER, {5, 5}, 1), view));
+            EXPECT_EQ(moves, std::string(1, expected)) << c.what << ", seed " << seed;
+            ++seen[expected];
+        }
+        // Every one of the equal directions is chosen for some seed.
+        EXPECT_EQ(seen.size(), c.equal.size()) << c.what;
+    }
+}
+
+// The strategy tables of the ghost, the hunter and the explorer (and the eater's for the kinds
+// its other tests leave out): what each reacts to, for which camp, with which weight. The player
+// is walled in, so the first step's points stay in gDirPoints; the object stands 3 to the right
+// and the player has 6 moves, so it adds 6 x weight / 3 to RIGHT and nothing elsewhere.
+TEST(KWMoveInDir, StrategyTablesOfEveryKind) {
+    using Behaviour = MoveRc* (*)(PropRc, ViewRc*);
+    struct Case {
+        Behaviour play;
+        ObjectEn kind;
+        ObjectEn seen;
+        CampEn camp;     // the player is WHITE
+        float right;
+    };
+    const Case cases[] = {
+        {KWGhostMoveInDir, GHOST, EATER, BLACK, 100.0f},
+        {KWGhostMoveInDir, GHOST, EATER, WHITE, 0.0f},
+        {KWGhostMoveInDir, GHOST, EXPLORER, BLACK, 100.0f},
+        {KWGhostMoveInDir, GHOST, EXPLORER, WHITE, 0.0f},
+        {KWGhostMoveInDir, GHOST, GHOST, WHITE, -60.0f},
+        {KWGhostMoveInDir, GHOST, GHOST, BLACK, 0.0f},
+        {KWGhostMoveInDir, GHOST, HUNTER, BLACK, -200.0f},
+        {KWGhostMoveInDir, GHOST, HUNTER, WHITE, 0.0f},
+        {KWGhostMoveInDir, GHOST, APPLE, WHITE, 0.0f},
+        {KWGhostMoveInDir, GHOST, BONUS, WHITE, 0.0f},
+        {KWHunterMoveInDir, HUNTER, GHOST, BLACK, 100.0f},
+        {KWHunterMoveInDir, HUNTER, GHOST, WHITE, 0.0f},
+        {KWHunterMoveInDir, HUNTER, EATER, WHITE, 40.0f},
+        {KWHunterMoveInDir, HUNTER, EATER, BLACK, 0.0f},
+        {KWHunterMoveInDir, HUNTER, HUNTER, BLACK, 0.0f},
+        {KWHunterMoveInDir, HUNTER, EXPLORER, BLACK, 0.0f},
+        {KWHunterMoveInDir, HUNTER, APPLE, WHITE, 0.0f},
+        {KWExplorerMoveInDir, EXPLORER, BONUS, WHITE, 20.0f},
+        {KWExplorerMoveInDir, EXPLORER, BONUS, BLACK, 20.0f},   // elements: the camp is not looked at
+        {KWExplorerMoveInDir, EXPLORER, GHOST, BLACK, -200.0f},
+        {KWExplorerMoveInDir, EXPLORER, GHOST, WHITE, 0.0f},
+        {KWExplorerMoveInDir, EXPLORER, APPLE, WHITE, 0.0f},
+        {KWExplorerMoveInDir, EXPLORER, EATER, BLACK, 0.0f},
+        {KWExplorerMoveInDir, EXPLORER, HUNTER, BLACK, 0.0f},
+        {KWEaterMoveInDir, EATER, APPLE, BLACK, 20.0f},
+        {KWEaterMoveInDir, EATER, GHOST, WHITE, 0.0f},
+        {KWEaterMoveInDir, EATER, HUNTER, BLACK, 0.0f},
+        {KWEaterMoveInDir, EATER, EATER, BLACK, 0.0f},
+        {KWEaterMoveInDir, EATER, BONUS, WHITE, 0.0f},
+    };
+    LoadArena(OpenArena(10, 20));
+    for (DirEn d : {UP, RIGHT, DOWN, LEFT}) SetWall(5, 5, d);
+    CARDINAL seed = 0;
+    for (;; ++seed) {
+        SetSeed(seed);
+        if (RandomCard(1, 10) != 1) break;
+    }
+    for (const Case& c : cases) {
+        SetSeed(seed);
+        EXPECT_EQ(Letters(c.play(Pl(WHITE, c.kind, {5, 5}, 6), MakeView({{c.seen, c.camp, {5, 8}}}))), "");
+        EXPECT_EQ(gDirPoints[RIGHT], c.right) << int(c.kind) << " sees " << int(c.seen) << " of camp " << int(c.camp);
+        EXPECT_EQ(gDirPoints[UP], 0.0f);
+        EXPECT_EQ(gDirPoints[DOWN], 0.0f);
+        EXPECT_EQ(gDirPoints[LEFT], 0.0f);
+    }
 }
 
 TEST(KWMoveInDir, WholeTurnStaysOnTheBoardAndNeverReversesWithoutCause) {

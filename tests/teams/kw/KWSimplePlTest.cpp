@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/StandardLib.h"
 #include "teams/kw/KWSimplePl.h"
 #include "tests/teams/kw/KWTestHelpers.h"
@@ -115,6 +117,41 @@ TEST(KWSimplePl, PreyDoesNotBlockButTheOwnCampDoes) {
     EXPECT_EQ(Letters(KWSimpleHunter(Pl(WHITE, HUNTER, {5, 10}, 1),
                                      MakeView({{GHOST, BLACK, {4, 13}}, {EATER, WHITE, {5, 11}}}))),
               "U");
+}
+
+// Each kind's rules in their order of priority: with the objects of two rules in view, the
+// higher one decides. Every player stands at (5, 10) with 3 moves; its first step shows which
+// rule it follows (fleeing from (3, 10) starts DOWN, going to (5, 12) RIGHT, to (5, 8) LEFT,
+// home to (1, 1) LEFT).
+TEST(KWSimplePl, RulesInTheirOrderOfPriority) {
+    using Behaviour = MoveRc* (*)(PropRc, ViewRc*);
+    struct Case {
+        const char* what;
+        Behaviour play;
+        ObjectEn kind;
+        CARDINAL apples;
+        std::vector<SeenRc> seen;
+        char first;
+    };
+    const Case cases[] = {
+        {"eater: ghost before apple", KWSimpleEater, EATER, 0, {{APPLE, WHITE, {5, 12}}, {GHOST, BLACK, {3, 10}}}, 'D'},
+        {"eater: apple before home", KWSimpleEater, EATER, 1, {{APPLE, WHITE, {5, 12}}}, 'R'},
+        {"eater: home", KWSimpleEater, EATER, 1, {}, 'L'},
+        {"ghost: hunter before eater", KWSimpleGhost, GHOST, 0, {{EATER, BLACK, {5, 12}}, {HUNTER, BLACK, {3, 10}}}, 'D'},
+        {"ghost: eater before explorer", KWSimpleGhost, GHOST, 0, {{EXPLORER, BLACK, {5, 8}}, {EATER, BLACK, {5, 12}}}, 'R'},
+        {"ghost: explorer", KWSimpleGhost, GHOST, 0, {{EXPLORER, BLACK, {5, 8}}}, 'L'},
+        {"explorer: ghost before bonus", KWSimpleExplorer, EXPLORER, 0, {{BONUS, WHITE, {5, 12}}, {GHOST, BLACK, {3, 10}}}, 'D'},
+    };
+    LoadArena(OpenArena(10, 20));
+    for (const Case& c : cases) {
+        KWInitSimples(WHITE, MakeString("them"));
+        ViewRc* view = nullptr;
+        for (auto s = c.seen.rbegin(); s != c.seen.rend(); ++s) view = new ViewRc{s->what, s->camp, 1, s->pos, view};
+        std::string moves;
+        Captured([&] { moves = Letters(c.play(Pl(WHITE, c.kind, {5, 10}, 3, c.apples), view)); });
+        ASSERT_FALSE(moves.empty()) << c.what;
+        EXPECT_EQ(moves[0], c.first) << c.what;
+    }
 }
 
 TEST(KWSimplePl, ExplorerNamesRasterMinesOnBonuses) {
