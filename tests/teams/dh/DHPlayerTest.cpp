@@ -145,6 +145,46 @@ TEST(DHEater, AChainThatComesBackToWhereItWasEnds) {
     EXPECT_TRUE(Evalueer(spelAr, a, eater, WHITE, 0).empty());
 }
 
+// The chain of targets adds a path when the moves stay within six, also when they come to
+// exactly six, and drops one that would go past six. Two apples side by side on row 2 of a 3 x 12
+// arena, a = (2, c) and b = (2, c + 1); the eater at (2, 1) goes for a first and from there for b.
+// With a wall between them and one above a, the way from a to b is three moves round below;
+// without walls, and with a third apple at (2, 6) that makes b score above a seen from a, the
+// chain goes back and forth between a and b one move at a time.
+TEST(DHEater, AChainIsTakenUpToExactlySixMovesButNotPast) {
+    struct Case {
+        CARDINAL c;
+        bool walls;            // else the third apple
+        const char* aToB;
+        const char* moves;
+    };
+    const Case cases[] = {
+        {3, true, "DRU", "RRDRU"},     // 2 + 3 = 5
+        {4, true, "DRU", "RRRDRU"},    // 3 + 3 = 6
+        {5, true, "DRU", "RRRR"},      // 4 + 3 = 7: the second path is dropped
+        {3, false, "R", "RRRLRL"},     // 2 + 1 + 1 + 1 + 1 = 6
+    };
+    for (const Case& k : cases) {
+        std::vector<std::string> rows = glim::test::OpenArena(3, 12);
+        if (k.walls) {
+            rows[2][2 * k.c - 1] = '-';   // below (1, c)
+            rows[3][2 * k.c] = '|';       // right of (2, c)
+        }
+        LoadForTeam(rows, WHITE);
+        const PosRc eater{2, 1}, a{2, k.c}, b{2, k.c + 1};
+        VastGeheugen[a.x][a.y] = VastElRc{APPLE, {}, 0};
+        VastGeheugen[b.x][b.y] = VastElRc{APPLE, {}, 0};
+        if (!k.walls) VastGeheugen[2][6] = VastElRc{APPLE, {}, 0};
+        StartRoutes(WHITE, EATER);
+        static InfoAr spelAr;
+        StockInfo(spelAr);
+        ASSERT_EQ(ZoekDoel(spelAr, eater, WHITE, 0), a) << k.moves;
+        ASSERT_EQ(ZoekDoel(spelAr, a, WHITE, 0), b) << k.moves;
+        ASSERT_EQ(PadText(GaNaar(b, a)), k.aToB) << k.moves;
+        EXPECT_EQ(PadText(Evalueer(spelAr, a, eater, WHITE, 0)), k.moves);
+    }
+}
+
 TEST(DHGhost, OutOfDangerItHuntsTheOpposingEater) {
     LoadForTeam(glim::test::OpenArena(10, 20), WHITE);
     ViewRc* view = MakeView({{EATER, BLACK, 1, 5, 14}});
@@ -207,6 +247,27 @@ TEST(DHHunter, ItHuntsTheNearestGhostAwayFromHomeAndEatsIt) {
     EXPECT_EQ(MovesText(moves), "DD");  // (4, 2) at 2 steps; (6, 1) is a home cell
     EXPECT_EQ(out, "Njam Njam Njam!\n");
     FreeMoves(moves);
+}
+
+// Two opposing ghosts equally near, neither on a home cell: the one later in the memory's list
+// (the order they were seen in) is hunted.
+TEST(DHHunter, OfEquallyNearGhostsTheLaterOneIsHunted) {
+    struct Case {
+        PosRc first, second;
+        const char* moves;
+    };
+    const Case cases[] = {
+        {{2, 5}, {5, 2}, "DDD"},
+        {{5, 2}, {2, 5}, "RRR"},
+    };
+    for (const Case& c : cases) {
+        LoadForTeam(glim::test::OpenArena(6, 8), WHITE);
+        ViewRc* view = MakeView({{GHOST, BLACK, 1, c.first.x, c.first.y}, {GHOST, BLACK, 2, c.second.x, c.second.y}});
+        MoveRc* moves = nullptr;
+        Captured([&] { moves = DHHunter(Prop(WHITE, HUNTER, 2, 2), view); });
+        EXPECT_EQ(MovesText(moves), c.moves);
+        FreeMoves(moves);
+    }
 }
 
 TEST(DHExplorer, GhostReachMakesCellsUnsafe) {
