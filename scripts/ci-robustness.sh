@@ -6,7 +6,8 @@
 #      whole-match tests (reports against their pinned digests, team memories after every call);
 #   3. valgrind memcheck of three whole matches of the release program: no errors, nothing
 #      definitely or indirectly lost;
-#   4. peak resident memory of a headless match of every pairing on every arena under 32 MiB.
+#   4. peak resident memory of a headless match of every pairing on every arena under 32 MiB;
+#   5. a build that leaves a team out (GLIM_SKIP_TEAMS=dh) configures, builds and plays.
 # Figures and how to reproduce them one by one: docs/robustness.md.
 #
 #   scripts/ci-robustness.sh                 everything
@@ -89,5 +90,17 @@ for w in $teams; do
   done
 done
 echo "largest peak resident memory: $worst KiB (glim $worst_match), ceiling $RSS_LIMIT_KB KiB"
+
+step "a build without one team (GLIM_SKIP_TEAMS=dh) configures, builds and plays"
+cmake -S . -B build/ci-skip-dh -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLIM_SKIP_TEAMS=dh -DGLIM_BUILD_TESTS=OFF \
+  -DGLIM_BUILD_BENCH=OFF >/dev/null
+cmake --build build/ci-skip-dh --target glim glim-tournament -j "$JOBS"
+GLIM_MODE=$HEADLESS ./build/ci-skip-dh/glim 3 6 2 </dev/null | grep -q '^Time : ' ||
+  { echo "the build without DH does not play" >&2; exit 1; }
+GLIM_MODE=$HEADLESS ./build/ci-skip-dh/glim 8 6 2 </dev/null | grep -qx 'Invalid white team!!' ||
+  { echo "the build without DH accepts its code" >&2; exit 1; }
+./build/ci-skip-dh/glim-tournament --arenas 0 --teams KWR,RV --no-progress -j "$JOBS" | grep -q 'The Rovalders' ||
+  { echo "the build without DH plays no tournament" >&2; exit 1; }
+echo "without DH: glim plays, refuses code 8, and the tournament runs"
 
 printf '\nrobustness checks passed in %d s\n' "$(($(date +%s) - start))"

@@ -23,8 +23,8 @@ cd "$(dirname "$0")/.."
 
 TABLE=tests/matches/match-digests.txt
 # The registry's team codes, by command-line digit, read from the one table that lists them.
-read -r -a CODES <<<"$(sed -n 's/.*TEAM_CODES\[NBR_TEAMS\] = {\(.*\)};/\1/p' frontend/GLIMTeams.h | tr -d '",')"
-[ ${#CODES[@]} -gt 0 ] || { echo "match-digests: no TEAM_CODES table in frontend/GLIMTeams.h" >&2; exit 2; }
+read -r -a CODES <<<"$(sed -n 's/^ *{[A-Z]*, "\([A-Za-z0-9]*\)", ".*/\1/p' frontend/GLIMTeams.h | tr '\n' ' ')"
+[ ${#CODES[@]} -gt 0 ] || { echo "match-digests: no TEAM_REGISTRY table in frontend/GLIMTeams.h" >&2; exit 2; }
 MODES=(plain details textarena chaos)
 HEADLESS="dontShowGUI,realRandom=FALSE,dontPushEnterToFinish"
 

@@ -45,6 +45,17 @@ TEST(FrontEnd, DefaultsAfterStart) {
     EXPECT_FALSE(mode.fullChaos);
 }
 
+// The registry's table names each team as the team names itself, and the records come from it.
+TEST(FrontEnd, RegistryTableMatchesTheTeams) {
+    const auto teams = InitTeams();
+    for (const RegistryEntryRc& e : TEAM_REGISTRY) {
+        ASSERT_EQ(teams[e.number].has_value(), e.init != nullptr) << e.code;
+        if (!teams[e.number]) continue;
+        EXPECT_STREQ(teams[e.number]->name.data(), e.name) << e.code;
+        EXPECT_STREQ(TEAM_CODES[e.number], e.code);
+    }
+}
+
 TEST(FrontEnd, BuiltInArenas) {
     InitFrontEnd();
     struct Expected {

@@ -28,19 +28,28 @@
 #include "frontend/GLIM.h"
 #include "support/Console.h"
 #include "support/Keyboard.h"
+#if GLIM_TEAM_DH
 #include "teams/dh/DHGeheugen.h"
+#endif
+#if GLIM_TEAM_FENZOLA
 #include "teams/fenzola/FenzolaPl.h"
+#endif
+#if GLIM_TEAM_NQ
 #include "teams/nq/NQ_Interface.h"
+#endif
+#if GLIM_TEAM_RV
 #include "teams/rv/RVRovalders.h"
+#endif
+#if GLIM_TEAM_TP
 #include "teams/tp/TPMemory.h"
 #include "teams/tp/TPSimples.h"
+#endif
 
 using namespace glim;
 
 namespace {
 
 const auto& CODES = TEAM_CODES;
-constexpr TeamEn CHECKED[] = {RV, TP, FZ, NQ, DH};
 
 struct MatchCase {
     TeamEn checked;   // the team whose memory is checked
@@ -49,11 +58,24 @@ struct MatchCase {
     CARDINAL arena;
 };
 
+// The teams with a memory whose promises are checked, as far as this build has them.
+std::vector<TeamEn> Checked() {
+    std::vector<TeamEn> teams;
+    if (GLIM_TEAM_RV) teams.push_back(RV);
+    if (GLIM_TEAM_TP) teams.push_back(TP);
+    if (GLIM_TEAM_FENZOLA) teams.push_back(FZ);
+    if (GLIM_TEAM_NQ) teams.push_back(NQ);
+    if (GLIM_TEAM_DH) teams.push_back(DH);
+    return teams;
+}
+
 std::vector<MatchCase> AllMatches() {
+    const auto built = InitTeams();
     std::vector<MatchCase> cases;
-    for (TeamEn t : CHECKED)
+    for (TeamEn t : Checked())
         for (int o = 0; o < NBR_TEAMS; ++o)
             for (bool white : {true, false}) {
+                if (!built[static_cast<std::size_t>(o)]) continue;
                 if (o == t && !white) continue;  // itself: one match plays both camps
                 for (CARDINAL a = 0; a < frontend::NBR_ARENAS; ++a) cases.push_back({t, static_cast<TeamEn>(o), white, a});
             }
@@ -93,6 +115,7 @@ std::string Where(const PropRc& prop) {
 std::string P(PosRc p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
 // Each check returns what is wrong, or nothing.
+#if GLIM_TEAM_RV
 std::string CheckRV(const PropRc& prop, const MoveRc* moves) {
     static const char LETTER[] = {0, 0, 0, 0, 'e', 'g', 'h', 'x'};
     const char own = LETTER[prop.plType];
@@ -110,7 +133,9 @@ std::string CheckRV(const PropRc& prop, const MoveRc* moves) {
         return "the moves end on " + P(end) + ", which holds '" + std::string(1, c.person) + "' of age " + std::to_string(c.status);
     return "";
 }
+#endif
 
+#if GLIM_TEAM_TP
 std::string CheckTP(const PropRc& prop, const MoveRc* moves) {
     const CARDINAL id = prop.plType == GHOST ? prop.id : 0;
     const auto& list = tp::PreviousMovesList();  // oldest (the sentinel) first
@@ -141,7 +166,9 @@ std::string CheckTP(const PropRc& prop, const MoveRc* moves) {
         return "the newest item is not the caller at " + P(dest);
     return "";
 }
+#endif
 
+#if GLIM_TEAM_DH
 std::string CheckDH(const PropRc& prop, const MoveRc* moves) {
     const CARDINAL limit = prop.plType == EATER || prop.plType == EXPLORER ? 6 : 5;
     const std::vector<PosRc> cells = Cells(prop.pos, moves, limit);
@@ -161,7 +188,9 @@ std::string CheckDH(const PropRc& prop, const MoveRc* moves) {
     }
     return recorded == end ? "" : "the own record holds " + P(recorded) + ", the moves end on " + P(end);
 }
+#endif
 
+#if GLIM_TEAM_NQ
 std::string CheckNQ(const PropRc& prop, const MoveRc* moves) {
     const PosRc end = End(prop.pos, moves, 6);
     const nq::PlaceRc& c = nq::InfoAr[end.x][end.y];
@@ -169,11 +198,14 @@ std::string CheckNQ(const PropRc& prop, const MoveRc* moves) {
         return "the moves end on " + P(end) + ", which holds kind " + std::to_string(int(c.object)) + " id " + std::to_string(c.id);
     return "";
 }
+#endif
 
+#if GLIM_TEAM_FENZOLA
 std::string CheckFZ(const PropRc&, const MoveRc*) {
     if (fenzola::heb_2_appels && fenzola::terugtrek_kamp == PosRc{0, 0}) return "two apples held without a retreat corner";
     return "";
 }
+#endif
 
 TeamEn gChecked;
 CampAr<bool> gIsChecked{};
@@ -185,11 +217,21 @@ template <ObjectEn KIND> MoveRc* Checked(PropRc prop, ViewRc* view) {
     if (gIsChecked[prop.camp]) {
         std::string fault;
         switch (gChecked) {
+#if GLIM_TEAM_RV
             case RV: fault = CheckRV(prop, moves); break;
+#endif
+#if GLIM_TEAM_TP
             case TP: fault = CheckTP(prop, moves); break;
+#endif
+#if GLIM_TEAM_DH
             case DH: fault = CheckDH(prop, moves); break;
+#endif
+#if GLIM_TEAM_NQ
             case NQ: fault = CheckNQ(prop, moves); break;
+#endif
+#if GLIM_TEAM_FENZOLA
             case FZ: fault = CheckFZ(prop, moves); break;
+#endif
             default: break;
         }
         if (!fault.empty()) gFaults.push_back(Where(prop) + fault);
@@ -213,6 +255,7 @@ void PrintTo(const MatchCase& m, std::ostream* os) {
 }
 
 class TeamMemory : public testing::TestWithParam<MatchCase> {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(TeamMemory);
 
 TEST_P(TeamMemory, KeepsItsPromisesAfterEveryCall) {
     const MatchCase& m = GetParam();

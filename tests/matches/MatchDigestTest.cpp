@@ -155,13 +155,26 @@ INSTANTIATE_TEST_SUITE_P(AllPairings, MatchDigest, testing::ValuesIn(AllMatches(
                                     "_arena" + std::to_string(c.arena);
                          });
 
-// The table holds the matches played and nothing else, each once, every line well formed.
+// The table holds the matches played and nothing else, each once, every line well formed. (A
+// build that leaves teams out plays fewer matches: their lines are passed over.)
 TEST(MatchDigestTable, HoldsExactlyThePlayedMatches) {
     const Table table = ReadTable();
     for (const std::string& e : table.errors) ADD_FAILURE() << e;
     std::map<std::string, std::string> left = table.digests;
     for (const DigestCase& c : AllMatches()) left.erase(Key(c));
-    for (const auto& [key, digest] : left) ADD_FAILURE() << "the table records a match that is not played: " << key;
+    const auto built = InitTeams();
+    auto leftOut = [&](const std::string& code) {
+        for (const RegistryEntryRc& e : TEAM_REGISTRY)
+            if (code == e.code) return !built[e.number];
+        return false;
+    };
+    for (const auto& [key, digest] : left) {
+        std::istringstream words(key);
+        std::string mode, white, black;
+        words >> mode >> white >> black;
+        if (leftOut(white) || leftOut(black)) continue;
+        ADD_FAILURE() << "the table records a match that is not played: " << key;
+    }
 }
 
 }  // namespace
