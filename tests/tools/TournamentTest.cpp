@@ -240,7 +240,7 @@ TEST(TournamentSchedule, PairingsColoursSeedsAndShardsAddUp) {
 // Standings and Elo from hand-made records.
 
 MatchRecord Made(int index, const std::string& w, const std::string& b, CARDINAL sw, CARDINAL sb,
-                 const std::string& outcome = "normal", const std::string& fault = "") {
+                 OutcomeEn outcome = OutcomeEn::NORMAL, FaultEn fault = FaultEn::NONE) {
     MatchRecord r;
     r.index = index;
     r.arena = "0";
@@ -249,14 +249,14 @@ MatchRecord Made(int index, const std::string& w, const std::string& b, CARDINAL
     r.side[1].code = r.side[1].name = b;
     r.outcome = outcome;
     r.faultCamp = fault;
-    if (outcome == "normal") {
+    if (outcome == OutcomeEn::NORMAL) {
         r.side[0].score = sw;
         r.side[1].score = sb;
         r.side[0].apples = sw;  // all points from apples, for the sums by source
         r.side[1].kills = sb;
-        r.winner = sw > sb ? "white" : sw < sb ? "black" : "draw";
-    } else if (!fault.empty()) {
-        r.winner = fault == "white" ? "black" : "white";
+        r.winner = sw > sb ? WinnerEn::WHITE : sw < sb ? WinnerEn::BLACK : WinnerEn::DRAW;
+    } else if (fault != FaultEn::NONE) {
+        r.winner = fault == FaultEn::WHITE ? WinnerEn::BLACK : WinnerEn::WHITE;
     }
     return r;
 }
@@ -264,8 +264,8 @@ MatchRecord Made(int index, const std::string& w, const std::string& b, CARDINAL
 TEST(TournamentStandings, CountsResultsPointsForfeitsAndLeavesSelfPlayOut) {
     const std::vector<MatchRecord> records = {
         Made(0, "A", "B", 30, 10), Made(1, "B", "A", 12, 12),  Made(2, "A", "C", 9, 3),
-        Made(3, "C", "B", 0, 0, "timeout", "white"),           Made(4, "A", "A", 50, 40),
-        Made(5, "B", "C", 4, 0, "engine-failure"),
+        Made(3, "C", "B", 0, 0, OutcomeEn::TIMEOUT, FaultEn::WHITE),         Made(4, "A", "A", 50, 40),
+        Made(5, "B", "C", 4, 0, OutcomeEn::ENGINE_FAILURE),
     };
     const ResultsRc res = ComputeResults(records);
     ASSERT_EQ(res.table.size(), 3u);
@@ -375,7 +375,7 @@ std::vector<std::string> CsvRow(const std::string& line) {
 }
 
 TEST(TournamentRecords, CsvHasOneRowPerMatchWithEveryColumnAndJsonReadsBack) {
-    std::vector<MatchRecord> records = {Made(0, "RV", "NQ", 30, 10), Made(1, "NQ", "RV", 0, 0, "team-failure", "black")};
+    std::vector<MatchRecord> records = {Made(0, "RV", "NQ", 30, 10), Made(1, "NQ", "RV", 0, 0, OutcomeEn::TEAM_FAILURE, FaultEn::BLACK)};
     records[1].message = "a \"quoted\", text";
     records[0].replay = ReplayCommand(records[0], false, true);
     records[0].side[0].medianUs = 12.5;
@@ -401,7 +401,7 @@ TEST(TournamentRecords, CsvHasOneRowPerMatchWithEveryColumnAndJsonReadsBack) {
     ASSERT_TRUE(RecordsFromJson(json, back, error)) << error;
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[1].message, records[1].message);
-    EXPECT_EQ(back[1].winner, "white");
+    EXPECT_EQ(back[1].winner, WinnerEn::WHITE);
     EXPECT_EQ(back[0].replay, "glim-tournament replay --white RV --black NQ --arena 0 --seed 34");
     EXPECT_DOUBLE_EQ(back[0].side[0].medianUs, 12.5);
     EXPECT_EQ(FormatResults(ComputeResults(back)), FormatResults(ComputeResults(records)));
@@ -416,8 +416,8 @@ TEST(TournamentRecords, CsvHasOneRowPerMatchWithEveryColumnAndJsonReadsBack) {
 // Every field of a record, as the CSV file keeps it (times to its decimals).
 std::string Fields(const MatchRecord& r) {
     std::ostringstream out;
-    out << r.index << '|' << r.arena << '|' << r.seed << '|' << r.repetition << '|' << r.realRandom << '|' << r.winner
-        << '|' << r.outcome << '|' << r.faultCamp << '|' << r.message << '|' << r.replay << '|' << r.seconds;
+    out << r.index << '|' << r.arena << '|' << r.seed << '|' << r.repetition << '|' << r.realRandom << '|'
+        << WinnerWord(r.winner) << '|' << OutcomeWord(r.outcome) << '|' << FaultWord(r.faultCamp) << '|' << r.message << '|' << r.replay << '|' << r.seconds;
     for (const SideRc& s : r.side)
         out << '|' << s.code << '|' << s.name << '|' << s.score << '|' << s.apples << '|' << s.bonuses << '|' << s.kills
             << '|' << s.mines << '|' << s.calls << '|' << s.medianUs << '|' << s.slowestUs;
@@ -425,7 +425,7 @@ std::string Fields(const MatchRecord& r) {
 }
 
 TEST(TournamentRecords, CsvReadsBackFieldForFieldAndAFaultyFileGetsOneLineNamingItsLine) {
-    std::vector<MatchRecord> records = {Made(0, "RV", "NQ", 30, 10), Made(7, "NQ", "RV", 0, 0, "team-failure", "black"),
+    std::vector<MatchRecord> records = {Made(0, "RV", "NQ", 30, 10), Made(7, "NQ", "RV", 0, 0, OutcomeEn::TEAM_FAILURE, FaultEn::BLACK),
                                         Made(9, "KWR", "KWS", 3, 3)};
     records[0].replay = ReplayCommand(records[0], false, true);
     records[0].side[0].medianUs = 12.5;
@@ -470,7 +470,7 @@ TEST(TournamentRecords, CsvReadsBackFieldForFieldAndAFaultyFileGetsOneLineNaming
         {header + row1 + replaced(row2, ",3,3,", ",3,-3,"), "line 3: the field 'black_score' is not a valid number: '-3'"},
         {header + replaced(row1, ",RV,", ",\"RV,"), "line 2: a quoted field is not closed"},
         {header + replaced(row1, ",RV,", ",\"RV\"x,"), "line 2: text after the closing quote of a field"},
-        {header + replaced(row1, ",RV,", ",RV,extra,"), "line 2: expected 32 fields, found 33"},
+        {header + replaced(row1, ",RV,", ",RV,extra,"), "line 2: expected 38 fields, found 39"},
         {header + replaced(row1, ",white,normal,", ",purple,normal,"), "line 2: unknown winner 'purple'"},
         {replaced(header, ",winner,", ",victor,") + row1, "line 1: not a record file of glim-tournament (no column 'winner')"},
         {header + "\n" + row1 + "\n" + replaced(row2, ",3,3,", ",3,,"), "line 5: the field 'black_score' is not a valid number: ''"},
@@ -537,21 +537,21 @@ TEST(TournamentIsolation, ThrowCrashAndEndlessLoopAreRecordedAndTheRestPlays) {
     conf.timeLimit = 60.0;
     records.push_back(RunMatches(conf, {MatchSpec{3, kws, kws, 0, 34, 0}})[0]);
 
-    EXPECT_EQ(records[0].outcome, "team-failure");
-    EXPECT_EQ(records[0].faultCamp, "black");
-    EXPECT_EQ(records[0].winner, "white");
+    EXPECT_EQ(records[0].outcome, OutcomeEn::TEAM_FAILURE);
+    EXPECT_EQ(records[0].faultCamp, FaultEn::BLACK);
+    EXPECT_EQ(records[0].winner, WinnerEn::WHITE);
     EXPECT_EQ(records[0].message, "thrown on purpose");
 
-    EXPECT_EQ(records[1].outcome, "team-failure");
-    EXPECT_EQ(records[1].faultCamp, "white");
+    EXPECT_EQ(records[1].outcome, OutcomeEn::TEAM_FAILURE);
+    EXPECT_EQ(records[1].faultCamp, FaultEn::WHITE);
     EXPECT_NE(records[1].message.find("SIG"), std::string::npos) << records[1].message;
 
-    EXPECT_EQ(records[2].outcome, "timeout");
-    EXPECT_EQ(records[2].faultCamp, "black");
-    EXPECT_EQ(records[2].winner, "white");
+    EXPECT_EQ(records[2].outcome, OutcomeEn::TIMEOUT);
+    EXPECT_EQ(records[2].faultCamp, FaultEn::BLACK);
+    EXPECT_EQ(records[2].winner, WinnerEn::WHITE);
     EXPECT_GE(records[2].seconds, 1.0);
 
-    EXPECT_EQ(records[3].outcome, "normal");
+    EXPECT_EQ(records[3].outcome, OutcomeEn::NORMAL);
     EXPECT_GT(records[3].side[0].calls, 0u);
     EXPECT_GT(records[3].side[0].slowestUs, 0.0);
     EXPECT_LE(records[3].side[0].medianUs, records[3].side[0].slowestUs);
@@ -602,7 +602,7 @@ TEST(TournamentIsolation, EveryMatchStartsInAFreshProcessWithOneJobOrTwo) {
     for (int jobs : {1, 2}) {
         conf.jobs = jobs;
         for (const MatchRecord& r : RunMatches(conf, matches)) {
-            EXPECT_EQ(r.outcome, "normal") << jobs << " jobs, match " << r.index << ": " << r.message;
+            EXPECT_EQ(r.outcome, OutcomeEn::NORMAL) << jobs << " jobs, match " << r.index << ": " << r.message;
             EXPECT_GT(r.side[r.side[0].code == "COUNT" ? 0 : 1].calls, 0u);
         }
     }
@@ -725,7 +725,7 @@ TEST(TournamentArenaFiles, ShippedArenasLoadPassTheChecksAndPlay) {
     EXPECT_EQ(conf.arenas[2].conf.arenaHeight, 10u);
     EXPECT_EQ(conf.arenas[2].conf.arenaWidth, 20u);
     for (const MatchRecord& r : RunMatches(conf, matches)) {
-        EXPECT_EQ(r.outcome, "normal") << r.arena << ": " << r.message;
+        EXPECT_EQ(r.outcome, OutcomeEn::NORMAL) << r.arena << ": " << r.message;
         for (const SideRc& side : r.side) EXPECT_EQ(side.apples + side.bonuses + side.kills + side.mines, side.score);
         EXPECT_NE(r.replay.find("--letters"), std::string::npos);
     }
@@ -908,7 +908,7 @@ TEST(TournamentReplay, TheRecordedReplayCommandReproducesTheScores) {
     const CARDINAL seed = DeriveSeed(46, 3);
     const auto records =
         RunMatches(conf, {MatchSpec{0, IndexOf(conf.teams, "RV"), IndexOf(conf.teams, "TP"), 1, seed, 0}});
-    ASSERT_EQ(records[0].outcome, "normal");
+    ASSERT_EQ(records[0].outcome, OutcomeEn::NORMAL);
     const MatchRecord& r = records[0];
 
     // The replay command, word by word, run as the program would run it, headless.
