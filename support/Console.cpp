@@ -12,7 +12,7 @@ namespace {
 bool gCapturing = false;
 std::string gCaptured;
 std::string gBuffer;
-bool gFailed = false;
+int gFailure = 0;
 
 void FlushAtExit() { FlushConsole(); }
 
@@ -37,7 +37,8 @@ void FlushConsole() {
         const ssize_t n = ::write(STDOUT_FILENO, gBuffer.data() + done, gBuffer.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            gFailed = true;  // a closed or failing standard output loses the text, nothing more
+            // A closed or failing standard output loses the text, nothing more.
+            if (gFailure == 0) gFailure = n < 0 ? errno : EIO;
             break;
         }
         done += static_cast<std::size_t>(n);
@@ -45,7 +46,7 @@ void FlushConsole() {
     gBuffer.clear();
 }
 
-bool ConsoleFailed() { return gFailed; }
+int ConsoleFailure() { return gFailure; }
 
 void WrStr(const char* text) {
     std::size_t len = 0;

@@ -38,7 +38,8 @@ bool SameFile(const std::string& a, const std::string& b) {
     if (a == b) return true;
     if (a == "-" || b == "-") return false;
     std::error_code ea, eb;
-    const auto pa = std::filesystem::weakly_canonical(a, ea), pb = std::filesystem::weakly_canonical(b, eb);
+    const auto pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
+    const auto pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
     return !ea && !eb && pa == pb;
 }
 
@@ -280,7 +281,8 @@ int PrintTable(const OptionsRc& o, const std::string& table) {
     }
     WrStr(table.c_str());
     FlushConsole();
-    return ConsoleFailed() ? Fail("cannot write the table to standard output", 1) : 0;
+    if (ConsoleFailure() == 0) return 0;
+    return Fail(std::string("cannot write the table to standard output (") + std::strerror(ConsoleFailure()) + ")", 1);
 }
 
 // Writes the records whole (after a merge) and the picture; 1 when an output failed.

@@ -763,7 +763,7 @@ void OutputFile::Write(const std::string& text) {
     if (console_) {
         WrStr(text.c_str());
         FlushConsole();
-        if (ConsoleFailed()) failure_ = errno != 0 ? errno : EIO;
+        failure_ = ConsoleFailure();
         return;
     }
     const char* p = text.data();
