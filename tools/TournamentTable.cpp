@@ -1,6 +1,7 @@
 // The standings as text: the table, the score matrix, and the matches that failed or did not
 // replay identically.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -13,8 +14,11 @@ namespace {
 
 // A rating with its sign, "+12" or "-7".
 std::string Signed(double v) {
+    // A rating that rounds to 0 is "+0", never "-0".
+    double rounded = std::round(v);
+    if (rounded == 0) rounded = 0;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%+.0f", v);
+    std::snprintf(buf, sizeof buf, "%+.0f", rounded);
     return buf;
 }
 

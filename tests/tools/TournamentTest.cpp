@@ -1618,5 +1618,60 @@ TEST(TournamentText, EqualPointsAreADrawThatTheGameGaveToBlackAndNamesReachNoTer
     std::remove(svg.c_str());
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// The documentation: every command shown after a "$ " prompt runs, in a folder of its own and
+// with the built program first on the path, and prints what the documentation shows.
+
+struct ShownCommandRc {
+    std::string command;
+    std::string output;
+};
+
+std::vector<ShownCommandRc> ShownCommands(const std::string& doc) {
+    std::vector<ShownCommandRc> shown;
+    const std::vector<std::string> lines = Lines(doc);
+    bool inBlock = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.rfind("    $ ", 0) == 0) {
+            shown.push_back({line.substr(6), ""});
+            inBlock = true;
+            continue;
+        }
+        if (!inBlock) continue;
+        if (line.rfind("    ", 0) == 0) {
+            shown.back().output += line.substr(4) + "\n";
+        } else if (line.empty()) {
+            // A blank line belongs to the output when the block goes on after it.
+            std::size_t next = i + 1;
+            while (next < lines.size() && lines[next].empty()) ++next;
+            if (next < lines.size() && lines[next].rfind("    ", 0) == 0) shown.back().output += "\n";
+            else inBlock = false;
+        } else {
+            inBlock = false;
+        }
+    }
+    return shown;
+}
+
+TEST(TournamentDocs, EveryPromptedCommandOfTheGuidePrintsWhatItShows) {
+    const std::string program = GLIM_TOURNAMENT_PROGRAM;
+    const std::string bin = program.substr(0, program.rfind('/'));
+    const std::vector<ShownCommandRc> shown = ShownCommands(ReadFile(SOURCE_DIR + "/docs/tournaments.md"));
+    ASSERT_GE(shown.size(), 7u);
+    const std::string folder = TempPath("docs");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    for (const ShownCommandRc& c : shown) {
+        const std::string out = TempPath("docs_out");
+        const std::string script =
+            "cd '" + folder + "' && export PATH='" + bin + "':\"$PATH\" && (" + c.command + ") > '" + out + "' 2>&1";
+        (void)std::system(("sh -c " + ShellWord(script) + " </dev/null").c_str());
+        EXPECT_EQ(ReadFile(out), c.output) << "$ " << c.command;
+        std::remove(out.c_str());
+    }
+    (void)std::system(("rm -rf '" + folder + "'").c_str());
+}
+
 }  // namespace
 }  // namespace glim::tournament
