@@ -1673,5 +1673,22 @@ TEST(TournamentDocs, EveryPromptedCommandOfTheGuidePrintsWhatItShows) {
     (void)std::system(("rm -rf '" + folder + "'").c_str());
 }
 
+
+// The README's round-robin table is what the command above it prints.
+TEST(TournamentDocs, TheReadmesRoundRobinIsWhatTheProgramPrints) {
+    const std::vector<std::string> lines = Lines(ReadFile(SOURCE_DIR + "/README.md"));
+    const auto command = std::find(lines.begin(), lines.end(), "    ./build/release/glim-tournament");
+    ASSERT_NE(command, lines.end());
+    std::string shown;
+    for (auto it = command + 2; it != lines.end() && (it->rfind("    ", 0) == 0 || it->empty()); ++it) {
+        if (it->empty() && (it + 1 == lines.end() || (it + 1)->rfind("    ", 0) != 0)) break;
+        shown += (it->empty() ? "" : it->substr(4)) + "\n";
+    }
+    const std::string out = TempPath("readme_out");
+    ASSERT_EQ(std::system(("'" + std::string(GLIM_TOURNAMENT_PROGRAM) + "' > '" + out + "' 2>&1 </dev/null").c_str()), 0);
+    EXPECT_EQ(ReadFile(out), shown);
+    std::remove(out.c_str());
+}
+
 }  // namespace
 }  // namespace glim::tournament
