@@ -683,12 +683,15 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     if (!o.resume.empty()) {
         if (!ReadResumed(o.resume, run, matches, resumed, resumedExists)) return 2;
         if (resumed.run) run.date = resumed.run->date;  // the run began then
-        const bool named = (!o.json.empty() && SameFile(o.json, o.resume)) || (!o.csv.empty() && SameFile(o.csv, o.resume));
-        if (named && (SameFile(o.json, o.resume) ? RecordFormatEn::JSON : RecordFormatEn::CSV) != resumed.format &&
-            resumedExists)
-            return Fail("--resume: '" + o.resume + "' is not the kind of record file its option names");
-        if (!o.json.empty() && SameFile(o.json, o.resume)) resumed.format = RecordFormatEn::JSON;
-        if (!o.csv.empty() && SameFile(o.csv, o.resume)) resumed.format = RecordFormatEn::CSV;
+        // --json or --csv may name the file too: it is then of that kind.
+        const bool jsonNamesIt = !o.json.empty() && SameFile(o.json, o.resume);
+        const bool csvNamesIt = !o.csv.empty() && SameFile(o.csv, o.resume);
+        if (jsonNamesIt || csvNamesIt) {
+            const RecordFormatEn named = jsonNamesIt ? RecordFormatEn::JSON : RecordFormatEn::CSV;
+            if (resumedExists && named != resumed.format)
+                return Fail("--resume: '" + o.resume + "' is not the kind of record file its option names");
+            resumed.format = named;
+        }
     }
     std::map<int, MatchRecord> kept;
     for (const MatchRecord& r : resumed.records) kept.emplace(r.index, r);

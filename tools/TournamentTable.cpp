@@ -55,8 +55,11 @@ std::string FormatResults(const ResultsRc& res) {
     std::ostringstream out;
     out << res.matches << " matches";
     if (res.selfMatches > 0) out << " (" << res.selfMatches << " of a team against itself, not counted)";
-    if (res.repeated > 0) out << ", " << res.repeated << " repetitions of a match counted once";
-    if (!res.notReproduced.empty()) out << ", " << res.notReproduced.size() << " repetitions that ended otherwise";
+    if (res.repeated > 0)
+        out << ", " << res.repeated << (res.repeated == 1 ? " repetition" : " repetitions") << " of a match counted once";
+    if (!res.notReproduced.empty())
+        out << ", " << res.notReproduced.size() << (res.notReproduced.size() == 1 ? " repetition" : " repetitions")
+            << " that ended otherwise";
     if (res.failures > 0) out << ", " << res.failures << " failed";
     out << "\n\n";
     // Names and codes come from team code (a plugin's name, a file name): what the terminal would

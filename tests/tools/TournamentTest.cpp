@@ -1396,6 +1396,9 @@ TEST(TournamentFiles, DirectoriesDevicesAndEndlessSourcesGetOneLine) {
         }
         _exit(0);
     }
+    // A FIFO that nobody opens for writing: waiting for a writer would never end.
+    const std::string silent = TempPath("silent_fifo");
+    ASSERT_EQ(::mkfifo(silent.c_str(), 0600), 0);
     const std::string dir = ::testing::TempDir();
     struct Case {
         std::vector<std::string> args;
@@ -1405,7 +1408,9 @@ TEST(TournamentFiles, DirectoriesDevicesAndEndlessSourcesGetOneLine) {
         {{"--arena-file", dir}, "glim-tournament: arena file '" + dir + "': is a directory, not a file; the tournament does not start\n"},
         {{"--arena-file", "/dev/zero"}, "glim-tournament: arena file '/dev/zero': is not a text file; the tournament does not start\n"},
         {{"--arena-file", fifo}, "glim-tournament: arena file '" + fifo + "': is too large for a drawing (at most 21 lines of 41 characters); the tournament does not start\n"},
+        {{"--arena-file", silent}, "glim-tournament: arena file '" + silent + "': holds no drawing; the tournament does not start\n"},
         {{"merge", "/dev/zero"}, "glim-tournament: '/dev/zero': is not a text file\n"},
+        {{"merge", silent}, "glim-tournament: '" + silent + "': neither JSON nor CSV records of glim-tournament\n"},
         {{"merge", "/dev/urandom"}, "glim-tournament: '/dev/urandom': is not a text file\n"},
     };
     for (const Case& c : cases) {
@@ -1418,6 +1423,7 @@ TEST(TournamentFiles, DirectoriesDevicesAndEndlessSourcesGetOneLine) {
     ::kill(writer, SIGKILL);
     ::waitpid(writer, nullptr, 0);
     std::remove(fifo.c_str());
+    std::remove(silent.c_str());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1513,7 +1519,7 @@ TEST(TournamentRepeat, IdenticalRepetitionsCountOnceAndADifferentOneIsShown) {
     std::string merged;
     ASSERT_EQ(RunMain({"merge", repeated}, merged), 0);
     const std::vector<std::string> m = Lines(merged);
-    EXPECT_EQ(m[0], "36 matches, 23 repetitions of a match counted once, 1 repetitions that ended otherwise");
+    EXPECT_EQ(m[0], "36 matches, 23 repetitions of a match counted once, 1 repetition that ended otherwise");
     for (std::size_t i = 1; i < a.size(); ++i) EXPECT_EQ(m[i], a[i]);
     const std::size_t shown = merged.find("\nRepetitions that did not replay their match (only the first counts)\n");
     ASSERT_NE(shown, std::string::npos) << merged;
