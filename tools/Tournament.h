@@ -258,9 +258,14 @@ struct OptionsRc {
 // with (0 after --help, 2 after a fault), with the text to print in `message`.
 int ParseCommandLine(int argc, const char* const* argv, OptionsRc& options, std::string& message);
 
+// The statuses glim-tournament ends with. Matches that failed are results, in the records: DONE.
+constexpr int STATUS_DONE = 0;
+constexpr int STATUS_OUTPUT_FAILED = 1;   // an output could not be opened or written
+constexpr int STATUS_REFUSED = 2;         // a bad command line, arena file, plugin or record file
+constexpr int STATUS_NOT_STARTED = 3;     // matches the runner could not start (--resume plays them)
+
 // Runs glim-tournament with its command line; `teams` replaces the registry (tests bring teams of
-// their own). Returns the process status: 0 done, 1 an output could not be written, 2 a bad command
-// line, arena file or record file, 3 matches that could not be started (a later --resume plays them).
+// their own). Returns the process status (STATUS_...).
 int Main(int argc, const char* const* argv, std::optional<std::vector<TeamEntry>> teams = std::nullopt);
 
 }  // namespace glim::tournament

@@ -105,25 +105,25 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
         std::ostringstream out, err;
         const int status = app.exit(e, out, err);
         message = out.str() + err.str();
-        return status == 0 ? 0 : 2;
+        return status == 0 ? STATUS_DONE : STATUS_REFUSED;
     }
     o.progress = !noProgress;
     if (replay->parsed()) o.command = OptionsRc::CommandEn::REPLAY;
     if (merge->parsed()) o.command = OptionsRc::CommandEn::MERGE;
     if (!shard.empty() && !ParseShard(shard, o.shardK, o.shardN)) {
         message = std::string(PROGRAM) + ": --shard: expected K/N with 1 <= K <= N, got '" + shard + "'\n";
-        return 2;
+        return STATUS_REFUSED;
     }
     if (o.shardN > 1 && o.json.empty() && o.csv.empty() && o.resume.empty()) {
         message = std::string(PROGRAM) + ": --shard: the records of a shard must be kept, give --json FILE\n";
-        return 2;
+        return STATUS_REFUSED;
     }
     // The same arena or seed twice would play every match of it twice and count it twice.
     for (std::size_t i = 0; i < o.arenas.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (o.arenas[i] == o.arenas[j]) {
                 message = std::string(PROGRAM) + ": --arenas: arena " + std::to_string(o.arenas[i]) + " is given twice\n";
-                return 2;
+                return STATUS_REFUSED;
             }
         }
     }
@@ -131,7 +131,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
         for (std::size_t j = 0; j < i; ++j) {
             if (SameFile(o.arenaFiles[i], o.arenaFiles[j])) {
                 message = std::string(PROGRAM) + ": --arena-file: '" + o.arenaFiles[i] + "' is given twice\n";
-                return 2;
+                return STATUS_REFUSED;
             }
         }
     }
@@ -141,7 +141,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
                 message = std::string(PROGRAM) + ": --seed-list: seeds " + std::to_string(o.seedList[j]) + " and " +
                           std::to_string(o.seedList[i]) + " play the same games (the generator has " +
                           std::to_string(SEED_STATES) + " states)\n";
-                return 2;
+                return STATUS_REFUSED;
             }
         }
     }
@@ -154,13 +154,13 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
                 SameFile(*outputs[i].second, *outputs[j].second)) {
                 message = std::string(PROGRAM) + ": " + outputs[j].first + " and " + outputs[i].first + " name the same file '" +
                           *outputs[i].second + "'\n";
-                return 2;
+                return STATUS_REFUSED;
             }
         }
     }
     if (!o.resume.empty() && (o.resume == "-" || (!o.svg.empty() && SameFile(o.svg, o.resume)))) {
         message = std::string(PROGRAM) + ": --resume: needs a record file of its own, not '" + o.resume + "'\n";
-        return 2;
+        return STATUS_REFUSED;
     }
     return -1;
 }
@@ -255,7 +255,7 @@ std::string KnownTeams(const std::vector<TeamEntry>& teams) {
     return s;
 }
 
-int Fail(const std::string& text, int status = 2) {
+int Fail(const std::string& text, int status = STATUS_REFUSED) {
     WrErrorLine(std::string(PROGRAM) + ": " + text);
     return status;
 }
@@ -277,12 +277,13 @@ std::string NowUtc() {
 int PrintTable(const OptionsRc& o, const std::string& table) {
     if (o.csv == "-" || o.json == "-") {
         WrErrorLine(table.substr(0, table.size() - (table.empty() ? 0 : 1)));
-        return 0;
+        return STATUS_DONE;
     }
     WrStr(table.c_str());
     FlushConsole();
-    if (ConsoleFailure() == 0) return 0;
-    return Fail(std::string("cannot write the table to standard output (") + std::strerror(ConsoleFailure()) + ")", 1);
+    if (ConsoleFailure() == 0) return STATUS_DONE;
+    return Fail(std::string("cannot write the table to standard output (") + std::strerror(ConsoleFailure()) + ")",
+                STATUS_OUTPUT_FAILED);
 }
 
 // Writes the records whole (after a merge) and the picture; 1 when an output failed.
@@ -298,11 +299,11 @@ int WriteWhole(const OptionsRc& o, const std::vector<MatchRecord>& records, cons
         OutputFile out(*path);
         std::string error;
         if (!out.Open(error)) {
-            status = Fail(error, 1);
+            status = Fail(error, STATUS_OUTPUT_FAILED);
             continue;
         }
         out.Write(text);
-        if (!out.Close(error)) status = Fail(error, 1);
+        if (!out.Close(error)) status = Fail(error, STATUS_OUTPUT_FAILED);
     }
     return status;
 }
@@ -366,7 +367,7 @@ int Replay(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     GameModeRc mode = frontend::mode;
     if (!frontend::ApplyModeOverrides(std::getenv("GLIM_MODE"), mode, error)) return Fail(error);
     std::vector<TeamEntry> teams;
-    if (!GatherTeams(o, given, teams)) return 2;
+    if (!GatherTeams(o, given, teams)) return STATUS_REFUSED;
     int white = 0, black = 0;
     if (!FindTeam(teams, o.white, white)) return Fail("unknown team '" + o.white + "'; known: " + KnownTeams(teams));
     if (!FindTeam(teams, o.black, black)) return Fail("unknown team '" + o.black + "'; known: " + KnownTeams(teams));
@@ -397,7 +398,7 @@ int Replay(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     WrStr("seconds.");
     WrLn();
     FlushConsole();
-    return 0;
+    return STATUS_DONE;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -617,7 +618,7 @@ bool ReadResumed(const std::string& path, const RunIdentityRc& run, const std::v
 
 int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     std::vector<TeamEntry> teams;
-    if (!GatherTeams(o, given, teams)) return 2;
+    if (!GatherTeams(o, given, teams)) return STATUS_REFUSED;
     ScheduleRc schedule;
     if (o.teams.empty()) {
         for (std::size_t i = 0; i < teams.size(); ++i) schedule.teams.push_back(static_cast<int>(i));
@@ -681,7 +682,7 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     RecordFileRc resumed;
     bool resumedExists = false;
     if (!o.resume.empty()) {
-        if (!ReadResumed(o.resume, run, matches, resumed, resumedExists)) return 2;
+        if (!ReadResumed(o.resume, run, matches, resumed, resumedExists)) return STATUS_REFUSED;
         if (resumed.run) run.date = resumed.run->date;  // the run began then
         // --json or --csv may name the file too: it is then of that kind.
         const bool jsonNamesIt = !o.json.empty() && SameFile(o.json, o.resume);
@@ -704,7 +705,7 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
         if (path->empty() || (!o.resume.empty() && SameFile(*path, o.resume))) continue;
         RecordOutputRc out{std::make_unique<OutputFile>(*path), format, false, false};
         std::string error;
-        if (!out.file->Open(error)) return Fail(error, 1);
+        if (!out.file->Open(error)) return Fail(error, STATUS_OUTPUT_FAILED);
         out.file->Write(RecordFileHead(format, run));
         outputs.push_back(std::move(out));
     }
@@ -717,14 +718,15 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
         for (std::size_t i = 0; i < had.size(); ++i) text += RecordText(resumed.format, had[i], run, i == 0);
         RecordOutputRc out{std::make_unique<OutputFile>(o.resume), resumed.format, true, !had.empty()};
         std::string error;
-        if (!ReplaceFile(o.resume, text, error) || !out.file->OpenToAppend(error)) return Fail(error, 1);
+        if (!ReplaceFile(o.resume, text, error) || !out.file->OpenToAppend(error))
+            return Fail(error, STATUS_OUTPUT_FAILED);
         outputs.push_back(std::move(out));
     }
     std::unique_ptr<OutputFile> svg;
     if (!o.svg.empty()) {
         svg = std::make_unique<OutputFile>(o.svg);
         std::string error;
-        if (!svg->Open(error)) return Fail(error, 1);
+        if (!svg->Open(error)) return Fail(error, STATUS_OUTPUT_FAILED);
     }
 
     // 3. The matches. Records reach the outputs in match order: one that ends early waits for
@@ -781,11 +783,11 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
         out.file->Write(RecordFileEnd(out.format));
         std::string error;
         const bool closed = out.file->Close(error);
-        if (!closed) status = Fail(error, 1);
+        if (!closed) status = Fail(error, STATUS_OUTPUT_FAILED);
         if (out.resumed && closed) {
             // In match order again, the records it had among the ones it gained.
             const std::string text = resumed.format == RecordFormatEn::CSV ? RecordsToCsv(records, run) : RecordsToJson(records, run);
-            if (!ReplaceFile(o.resume, text, error)) status = Fail(error, 1);
+            if (!ReplaceFile(o.resume, text, error)) status = Fail(error, STATUS_OUTPUT_FAILED);
         }
     }
     const ResultsRc results = ComputeResults(records);
@@ -796,13 +798,13 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     if (svg) {
         svg->Write(ResultsToSvg(results));
         std::string error;
-        if (!svg->Close(error)) status = Fail(error, 1);
+        if (!svg->Close(error)) status = Fail(error, STATUS_OUTPUT_FAILED);
     }
     if (!notStarted.empty()) {
         Fail(std::to_string(notStarted.size()) + " of " + std::to_string(matches.size()) +
              " matches could not be started (" + notStarted[0].message + "); they have no record" +
              (o.resume.empty() ? std::string() : ", a further --resume '" + o.resume + "' plays them"));
-        if (status == 0) status = 3;
+        if (status == STATUS_DONE) status = STATUS_NOT_STARTED;
     }
     return status;
 }

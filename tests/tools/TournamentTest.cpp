@@ -246,7 +246,7 @@ MatchRecord Made(int index, const std::string& w, const std::string& b, CARDINAL
                  OutcomeEn outcome = OutcomeEn::NORMAL, FaultEn fault = FaultEn::NONE) {
     MatchRecord r;
     r.index = index;
-    r.arena = "0";
+    r.arena.assign(1, '0');
     r.seed = 34;
     r.side[0].code = r.side[0].name = w;
     r.side[1].code = r.side[1].name = b;
@@ -1356,7 +1356,7 @@ TEST(TournamentOutputs, AStoppedRunKeepsWhatItPlayedAndResumePlaysOnlyTheRest) {
     }
     // A file of another run, or of an older program, is not resumed.
     std::vector<std::string> otherOptions = options;
-    *std::find(otherOptions.begin(), otherOptions.end(), "2") = "3";
+    std::find(otherOptions.begin(), otherOptions.end(), "2")->assign(1, '3');   // --seeds 3
     const ChildRunRc other = RunInChild(With(otherOptions, {"--resume", json}), teams);
     EXPECT_EQ(other.status, 2);
     EXPECT_EQ(other.err, "glim-tournament: --resume: '" + json + "' holds the records of another run (options '--teams "
