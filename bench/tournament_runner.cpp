@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tools/Tournament.h"
+#include "tools/TournamentInternal.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ void Runner(benchmark::State& state, void (*init)(TeamRc&)) {
     for (auto _ : state) {
         const std::vector<MatchRecord> records = RunMatches(conf, matches);
         for (const MatchRecord& r : records) {
-            if (init == &StillTeam && r.outcome != "normal") state.SkipWithError(("a match ended " + r.outcome).c_str());
+            if (init == &StillTeam && r.outcome != OutcomeEn::NORMAL)
+                state.SkipWithError((std::string("a match ended ") + OutcomeWord(r.outcome)).c_str());
             if (init == &StillTeam) playSeconds += r.seconds;
         }
     }
@@ -82,7 +84,7 @@ void RoundRobin(benchmark::State& state) {
     for (auto _ : state) {
         const std::vector<MatchRecord> records = RunMatches(conf, matches);
         for (const MatchRecord& r : records)
-            if (r.outcome != "normal") state.SkipWithError(("a match ended " + r.outcome).c_str());
+            if (r.outcome != OutcomeEn::NORMAL) state.SkipWithError((std::string("a match ended ") + OutcomeWord(r.outcome)).c_str());
     }
     state.counters["matches"] = static_cast<double>(matches.size());
     state.counters["per_match"] = benchmark::Counter(static_cast<double>(state.iterations() * matches.size()),

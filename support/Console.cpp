@@ -12,6 +12,7 @@ namespace {
 bool gCapturing = false;
 std::string gCaptured;
 std::string gBuffer;
+int gFailure = 0;
 
 void FlushAtExit() { FlushConsole(); }
 
@@ -35,11 +36,17 @@ void FlushConsole() {
     while (done < gBuffer.size()) {
         const ssize_t n = ::write(STDOUT_FILENO, gBuffer.data() + done, gBuffer.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // a closed or failing standard output loses the text, nothing more
+        if (n <= 0) {
+            // A closed or failing standard output loses the text, nothing more.
+            if (gFailure == 0) gFailure = n < 0 ? errno : EIO;
+            break;
+        }
         done += static_cast<std::size_t>(n);
     }
     gBuffer.clear();
 }
+
+int ConsoleFailure() { return gFailure; }
 
 void WrStr(const char* text) {
     std::size_t len = 0;

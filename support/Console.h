@@ -17,6 +17,9 @@ void WrInt(std::int64_t value, unsigned width);
 void WrReal(double value, unsigned decimals);       // fixed point, no minimum width
 void WrLn();
 void FlushConsole();
+// The error (errno) of the first write that standard output refused (a full disk, a closed pipe),
+// 0 while none failed: the text is lost, and a program that promised it to its user says so.
+int ConsoleFailure();
 
 // A diagnostic of the program itself (not part of a match's report): one line on standard error,
 // after the console's pending text.

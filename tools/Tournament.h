@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interface/GLIMInterface.h"
@@ -109,6 +110,15 @@ struct SideRc {
     double slowestUs = 0;
 };
 
+// How a match ended. The runner and the standings work with these values; their words in the
+// record files ("normal", "team-failure", ...) are made and read in one place (OutcomeWord).
+enum class OutcomeEn { NORMAL, TEAM_FAILURE, TIMEOUT, CRASH, ENGINE_FAILURE, QUIT, ERROR, NOT_STARTED, OUTCOME_NB };
+// Who the standings give the match to: NONE when the match gave no result. Equal points are a
+// DRAW here, although the game itself gives such a match to BLACK (see EqualPoints).
+enum class WinnerEn { NONE, WHITE, BLACK, DRAW, WINNER_NB };
+// The camp whose team's code failed or ran too long.
+enum class FaultEn { NONE, WHITE, BLACK, FAULT_NB };
+
 struct MatchRecord {
     int index = 0;
     std::string arena;
@@ -116,14 +126,21 @@ struct MatchRecord {
     int repetition = 0;
     bool realRandom = false;
     SideRc side[2];              // WHITE, BLACK
-    // "normal", "team-failure", "timeout", "crash", "engine-failure", "quit" or "error".
-    std::string outcome = "normal";
-    std::string faultCamp;       // "white" or "black" when a team's code failed or ran too long
+    // NOT_STARTED: the runner could not start the match (no process, no file descriptor); such a
+    // match has no record in the files and a later --resume plays it.
+    OutcomeEn outcome = OutcomeEn::NORMAL;
+    FaultEn faultCamp = FaultEn::NONE;
     std::string message;         // the failure's message
-    std::string winner;          // "white", "black", "draw", or "" when the match gave no result
+    WinnerEn winner = WinnerEn::NONE;
     double seconds = 0;
     std::string replay;          // the command that replays the match
 };
+
+// A match played to its end with equal points: the game gives it to BLACK (its end procedures and
+// its report say so), the standings count it as a draw.
+inline bool EqualPoints(const MatchRecord& r) {
+    return r.outcome == OutcomeEn::NORMAL && r.side[0].score == r.side[1].score;
+}
 
 // The command that replays a match (empty for a team outside the registry).
 std::string ReplayCommand(const MatchRecord& r, bool letters, bool builtInTeams);
@@ -142,7 +159,10 @@ struct RunConfRc {
 };
 
 // Plays the matches, at most `jobs` at a time, and returns their records in schedule order.
-std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<MatchSpec>& matches);
+// `finished`, when given, receives each record as soon as its match has ended (in the order the
+// matches end), so that the caller can keep it before the next one ends.
+std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<MatchSpec>& matches,
+                                    const std::function<void(const MatchRecord&)>& finished = {});
 
 // ---------------------------------------------------------------------------------------------
 // Results.
@@ -166,6 +186,11 @@ struct ResultsRc {
     std::vector<std::vector<int>> games;
     int matches = 0, selfMatches = 0, failures = 0;
     std::vector<MatchRecord> failed;        // the matches that did not end normally
+    // A repetition of a pseudo-random match replays it: it counts once. `repeated` are the
+    // repetitions that replayed their match identically; `notReproduced` pairs the match as it
+    // counts with a repetition that ended otherwise (a reproducibility failure).
+    int repeated = 0;
+    std::vector<std::pair<MatchRecord, MatchRecord>> notReproduced;
 };
 
 ResultsRc ComputeResults(std::vector<MatchRecord> records);
@@ -178,8 +203,22 @@ struct GameResult {
 void EstimateElo(int n, const std::vector<GameResult>& games, std::vector<double>& elo, std::vector<double>& margin);
 
 std::string FormatResults(const ResultsRc& results);
-std::string RecordsToCsv(const std::vector<MatchRecord>& records);
-std::string RecordsToJson(const std::vector<MatchRecord>& records);
+
+// What makes record files the records of one run: merge and --resume hold files against it, so
+// that no match is counted twice, none of another run slips in, and missing ones are named.
+struct RunIdentityRc {
+    std::string version;         // of the program that played
+    std::string options;         // the options that define the match list, in one canonical form
+    int shardK = 1, shardN = 1;  // the slice of the run the file holds
+    int matches = 0;             // matches of the whole run (every shard)
+    std::string date;            // when the run started, UTC (ISO 8601); told, never compared
+};
+// The same run and the same slice of it (the date aside).
+bool SameRun(const RunIdentityRc& a, const RunIdentityRc& b);
+
+// Record files: one record per match in match order, with the run's identity when it is given.
+std::string RecordsToCsv(const std::vector<MatchRecord>& records, const std::optional<RunIdentityRc>& run = std::nullopt);
+std::string RecordsToJson(const std::vector<MatchRecord>& records, const std::optional<RunIdentityRc>& run = std::nullopt);
 // Reads records written by RecordsToJson. On a fault returns FALSE with one line in `error`.
 bool RecordsFromJson(const std::string& text, std::vector<MatchRecord>& records, std::string& error);
 std::string ResultsToSvg(const ResultsRc& results);
@@ -203,6 +242,7 @@ struct OptionsRc {
     double timeLimit = 30.0;
     std::string csv, json, svg;
     int shardK = 1, shardN = 1;
+    std::string resume;                    // a record file of this run: play only what it lacks
     bool progress = true;
     // replay
     std::string white, black, arena;
@@ -210,6 +250,7 @@ struct OptionsRc {
     bool headless = false;
     // merge
     std::vector<std::string> mergeFiles;
+    bool allowPartial = false;             // print the table of a run with matches missing
     std::vector<std::string> plugins;      // plugin team libraries (tournament and replay)
 };
 
@@ -217,9 +258,14 @@ struct OptionsRc {
 // with (0 after --help, 2 after a fault), with the text to print in `message`.
 int ParseCommandLine(int argc, const char* const* argv, OptionsRc& options, std::string& message);
 
+// The statuses glim-tournament ends with. Matches that failed are results, in the records: DONE.
+constexpr int STATUS_DONE = 0;
+constexpr int STATUS_OUTPUT_FAILED = 1;   // an output could not be opened or written
+constexpr int STATUS_REFUSED = 2;         // a bad command line, arena file, plugin or record file
+constexpr int STATUS_NOT_STARTED = 3;     // matches the runner could not start (--resume plays them)
+
 // Runs glim-tournament with its command line; `teams` replaces the registry (tests bring teams of
-// their own). Returns the process status: 0 done, 1 a file could not be written, 2 bad command line
-// or arena file.
+// their own). Returns the process status (STATUS_...).
 int Main(int argc, const char* const* argv, std::optional<std::vector<TeamEntry>> teams = std::nullopt);
 
 }  // namespace glim::tournament

@@ -2,9 +2,12 @@
 // tournament (or one shard of it), replay one match, merge record files.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -29,26 +32,25 @@ std::string Lower(std::string s) {
     return s;
 }
 
-bool ParseShard(const std::string& text, int& k, int& n) {
-    const std::size_t slash = text.find('/');
-    if (slash == std::string::npos) return false;
-    try {
-        std::size_t used1 = 0, used2 = 0;
-        const std::string a = text.substr(0, slash), b = text.substr(slash + 1);
-        k = std::stoi(a, &used1);
-        n = std::stoi(b, &used2);
-        if (used1 != a.size() || used2 != b.size()) return false;
-    } catch (const std::exception&) {
-        return false;
-    }
-    return n >= 1 && k >= 1 && k <= n;
+// Two names of one file: the same words, or paths that lead to the same place ("-" is standard
+// output, the same only as itself).
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    if (a == "-" || b == "-") return false;
+    std::error_code ea, eb;
+    const auto pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
+    const auto pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
+    return !ea && !eb && pa == pb;
 }
+
+// The generator's state that a seed starts from: seeds with the same state play the same games.
+CARDINAL SeedState(CARDINAL seed) { return seed == 0 ? 94 : seed % SEED_STATES; }
 
 }  // namespace
 
 int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::string& message) {
     CLI::App app{"Plays many glim matches headless and in parallel, and ranks the teams.", PROGRAM};
-    app.set_version_flag("--version", "glim-tournament 1.0");
+    app.set_version_flag("--version", std::string(PROGRAM) + " " + ProgramVersion());
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     o.jobs = static_cast<int>(cores);
     std::string shard;
@@ -73,7 +75,9 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     app.add_option("--csv", o.csv, "Write one record per match as CSV to this file (- for standard output)");
     app.add_option("--json", o.json, "Write one record per match as JSON to this file (- for standard output)");
     app.add_option("--svg", o.svg, "Draw the score matrix and the Elo estimates into this SVG file");
-    app.add_option("--shard", shard, "Play slice K of N of the tournament (K/N); needs --json");
+    app.add_option("--shard", shard, "Play slice K of N of the tournament (K/N); needs --json (or --csv, --resume)");
+    app.add_option("--resume", o.resume,
+                   "Play only the matches missing from this record file of the same run, and complete it");
     bool noProgress = false;
     app.add_flag("--no-progress", noProgress, "No progress line, even on a terminal");
 
@@ -92,6 +96,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     merge->add_option("--csv", o.csv, "Write the combined records as CSV");
     merge->add_option("--json", o.json, "Write the combined records as JSON");
     merge->add_option("--svg", o.svg, "Draw the score matrix and the Elo estimates into this SVG file");
+    merge->add_flag("--allow-partial", o.allowPartial, "Print the table although matches of the run are missing");
     app.require_subcommand(0, 1);
 
     try {
@@ -100,18 +105,62 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
         std::ostringstream out, err;
         const int status = app.exit(e, out, err);
         message = out.str() + err.str();
-        return status == 0 ? 0 : 2;
+        return status == 0 ? STATUS_DONE : STATUS_REFUSED;
     }
     o.progress = !noProgress;
     if (replay->parsed()) o.command = OptionsRc::CommandEn::REPLAY;
     if (merge->parsed()) o.command = OptionsRc::CommandEn::MERGE;
     if (!shard.empty() && !ParseShard(shard, o.shardK, o.shardN)) {
         message = std::string(PROGRAM) + ": --shard: expected K/N with 1 <= K <= N, got '" + shard + "'\n";
-        return 2;
+        return STATUS_REFUSED;
     }
-    if (o.shardN > 1 && o.json.empty()) {
+    if (o.shardN > 1 && o.json.empty() && o.csv.empty() && o.resume.empty()) {
         message = std::string(PROGRAM) + ": --shard: the records of a shard must be kept, give --json FILE\n";
-        return 2;
+        return STATUS_REFUSED;
+    }
+    // The same arena or seed twice would play every match of it twice and count it twice.
+    for (std::size_t i = 0; i < o.arenas.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (o.arenas[i] == o.arenas[j]) {
+                message = std::string(PROGRAM) + ": --arenas: arena " + std::to_string(o.arenas[i]) + " is given twice\n";
+                return STATUS_REFUSED;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < o.arenaFiles.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (SameFile(o.arenaFiles[i], o.arenaFiles[j])) {
+                message = std::string(PROGRAM) + ": --arena-file: '" + o.arenaFiles[i] + "' is given twice\n";
+                return STATUS_REFUSED;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < o.seedList.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (SeedState(o.seedList[i]) == SeedState(o.seedList[j])) {
+                message = std::string(PROGRAM) + ": --seed-list: seeds " + std::to_string(o.seedList[j]) + " and " +
+                          std::to_string(o.seedList[i]) + " play the same games (the generator has " +
+                          std::to_string(SEED_STATES) + " states)\n";
+                return STATUS_REFUSED;
+            }
+        }
+    }
+    // Two outputs into one file would leave neither readable.
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--csv", &o.csv}, {"--json", &o.json}, {"--svg", &o.svg}};
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
+                SameFile(*outputs[i].second, *outputs[j].second)) {
+                message = std::string(PROGRAM) + ": " + outputs[j].first + " and " + outputs[i].first + " name the same file '" +
+                          *outputs[i].second + "'\n";
+                return STATUS_REFUSED;
+            }
+        }
+    }
+    if (!o.resume.empty() && (o.resume == "-" || (!o.svg.empty() && SameFile(o.svg, o.resume)))) {
+        message = std::string(PROGRAM) + ": --resume: needs a record file of its own, not '" + o.resume + "'\n";
+        return STATUS_REFUSED;
     }
     return -1;
 }
@@ -121,16 +170,15 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
 
 bool LoadArenaFile(const std::string& path, bool plElFromInput, ArenaEntry& arena, std::string& error) {
     const std::string where = "arena file '" + path + "': ";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = where + "cannot be read (" + std::strerror(errno) + ")";
-        return false;
-    }
-    // A drawing is at most 21 lines of 41 characters; anything much bigger is not one.
+    // A drawing is at most 21 lines of 41 characters; anything much bigger is not one. No more
+    // than that is read, so that a device or a FIFO that never ends is refused like a large file.
     constexpr std::size_t MAX_FILE_BYTES = 4096;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = where + "cannot be read";
+    std::string text;
+    if (!ReadTextFile(path, MAX_FILE_BYTES, text, error)) {
+        const bool tooLarge = text.size() > MAX_FILE_BYTES;
+        error = where + (tooLarge ? "is too large for a drawing (at most " + std::to_string(2 * MAX_ARENA_HEIGHT + 1) +
+                                        " lines of " + std::to_string(2 * MAX_ARENA_WIDTH + 1) + " characters)"
+                                  : error);
         return false;
     }
     for (unsigned char c : text) {
@@ -139,11 +187,6 @@ bool LoadArenaFile(const std::string& path, bool plElFromInput, ArenaEntry& aren
             error = where + "is not a text file";
             return false;
         }
-    }
-    if (text.size() > MAX_FILE_BYTES) {
-        error = where + "is too large for a drawing (at most " + std::to_string(2 * MAX_ARENA_HEIGHT + 1) + " lines of " +
-                std::to_string(2 * MAX_ARENA_WIDTH + 1) + " characters)";
-        return false;
     }
     std::vector<std::string> rows;
     std::istringstream lines(text);
@@ -212,28 +255,56 @@ std::string KnownTeams(const std::vector<TeamEntry>& teams) {
     return s;
 }
 
-int Fail(const std::string& text, int status = 2) {
+int Fail(const std::string& text, int status = STATUS_REFUSED) {
     WrErrorLine(std::string(PROGRAM) + ": " + text);
     return status;
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
-    if (path == "-") {
-        WrStr(text.c_str());
-        FlushConsole();
-        return true;
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
+// The largest record file read: some hundreds of bytes a match, for the largest tournaments
+// anyone plays; a source that goes on beyond it is not a record file.
+constexpr std::size_t MAX_RECORD_FILE_BYTES = std::size_t{1} << 30;
+
+std::string NowUtc() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return buf;
 }
 
-int WriteOutputs(const OptionsRc& o, const std::vector<MatchRecord>& records, const ResultsRc& results) {
+// The table goes to standard output unless the records do; it is checked like every output.
+int PrintTable(const OptionsRc& o, const std::string& table) {
+    if (o.csv == "-" || o.json == "-") {
+        WrErrorLine(table.substr(0, table.size() - (table.empty() ? 0 : 1)));
+        return STATUS_DONE;
+    }
+    WrStr(table.c_str());
+    FlushConsole();
+    if (ConsoleFailure() == 0) return STATUS_DONE;
+    return Fail(std::string("cannot write the table to standard output (") + std::strerror(ConsoleFailure()) + ")",
+                STATUS_OUTPUT_FAILED);
+}
+
+// Writes the records whole (after a merge) and the picture; 1 when an output failed.
+int WriteWhole(const OptionsRc& o, const std::vector<MatchRecord>& records, const std::optional<RunIdentityRc>& run,
+               const ResultsRc& results) {
     int status = 0;
-    if (!o.csv.empty() && !WriteText(o.csv, RecordsToCsv(records))) status = Fail("cannot write '" + o.csv + "'", 1);
-    if (!o.json.empty() && !WriteText(o.json, RecordsToJson(records))) status = Fail("cannot write '" + o.json + "'", 1);
-    if (!o.svg.empty() && !WriteText(o.svg, ResultsToSvg(results))) status = Fail("cannot write '" + o.svg + "'", 1);
+    const std::pair<const std::string*, std::string> outputs[] = {
+        {&o.csv, o.csv.empty() ? "" : RecordsToCsv(records, run)},
+        {&o.json, o.json.empty() ? "" : RecordsToJson(records, run)},
+        {&o.svg, o.svg.empty() ? "" : ResultsToSvg(results)}};
+    for (const auto& [path, text] : outputs) {
+        if (path->empty()) continue;
+        OutputFile out(*path);
+        std::string error;
+        if (!out.Open(error)) {
+            status = Fail(error, STATUS_OUTPUT_FAILED);
+            continue;
+        }
+        out.Write(text);
+        if (!out.Close(error)) status = Fail(error, STATUS_OUTPUT_FAILED);
+    }
     return status;
 }
 
@@ -265,21 +336,19 @@ bool GatherTeams(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given
     return true;
 }
 
-// The replay command of a record, with the plugins its teams come from.
-std::string ReplayWithPlugins(const MatchRecord& r, bool letters, const std::vector<TeamEntry>& teams) {
-    std::string plugins;
+// The replay command of a record on its arena, with the plugins its teams come from; empty for a
+// team that only a test program has.
+std::string ReplayOf(const MatchRecord& r, const ArenaEntry& arena, bool letters, const std::vector<TeamEntry>& teams) {
+    std::vector<std::string> plugins;
     for (const SideRc& side : r.side) {
         for (const TeamEntry& t : teams) {
             if (t.code != side.code) continue;
-            if (t.builtIn < 0 && t.plugin.empty()) return "";   // a team only a test program has
-            if (!t.plugin.empty() && plugins.find(ShellWord(t.plugin)) == std::string::npos)
-                plugins += " --plugin " + ShellWord(t.plugin);
+            if (t.builtIn < 0 && t.plugin.empty()) return "";
+            if (!t.plugin.empty() && std::find(plugins.begin(), plugins.end(), t.plugin) == plugins.end())
+                plugins.push_back(t.plugin);
         }
     }
-    std::string cmd = ReplayCommand(r, letters, true);
-    const std::string head = std::string(PROGRAM) + " replay";
-    if (!cmd.empty() && !plugins.empty()) cmd.insert(head.size(), plugins);
-    return cmd;
+    return ReplayCommandOf(r, arena, letters, plugins);
 }
 
 TeamRc RecordOf(const TeamEntry& e) {
@@ -298,7 +367,7 @@ int Replay(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     GameModeRc mode = frontend::mode;
     if (!frontend::ApplyModeOverrides(std::getenv("GLIM_MODE"), mode, error)) return Fail(error);
     std::vector<TeamEntry> teams;
-    if (!GatherTeams(o, given, teams)) return 2;
+    if (!GatherTeams(o, given, teams)) return STATUS_REFUSED;
     int white = 0, black = 0;
     if (!FindTeam(teams, o.white, white)) return Fail("unknown team '" + o.white + "'; known: " + KnownTeams(teams));
     if (!FindTeam(teams, o.black, black)) return Fail("unknown team '" + o.black + "'; known: " + KnownTeams(teams));
@@ -329,27 +398,227 @@ int Replay(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     WrStr("seconds.");
     WrLn();
     FlushConsole();
-    return 0;
+    return STATUS_DONE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Merge: the records of several files as one run. Nothing is counted twice, nothing of another
+// run slips in, and what is missing is named.
+
+struct ReadFileRc {
+    std::string path;
+    RecordFileRc file;
+};
+
+// Which slices of the run lack matches, as one line: "shard 3/3 (12 matches)" or, for a run that
+// was not sharded, the first few missing matches.
+std::string MissingText(const std::vector<int>& missing, int shardN, const std::set<int>& shardsGiven) {
+    std::ostringstream text;
+    text << missing.size() << (missing.size() == 1 ? " match is" : " matches are") << " missing";
+    if (shardN > 1) {
+        std::map<int, int> perShard;
+        for (int index : missing) ++perShard[index % shardN + 1];
+        const char* sep = ": ";
+        for (const auto& [k, count] : perShard) {
+            text << sep << "shard " << k << "/" << shardN << " (" << count << (count == 1 ? " match" : " matches")
+                 << (shardsGiven.count(k) ? ", its file is incomplete)" : ", no file given)");
+            sep = ", ";
+        }
+    } else {
+        text << " (match " << missing[0];
+        for (std::size_t i = 1; i < std::min<std::size_t>(missing.size(), 5); ++i) text << ", " << missing[i];
+        text << (missing.size() > 5 ? ", ...)" : ")");
+    }
+    return text.str();
+}
+
+// One line that tells how two runs differ.
+std::string RunDifference(const RunIdentityRc& a, const RunIdentityRc& b) {
+    if (a.version != b.version) return "played by version " + a.version + " and " + b.version;
+    if (a.options != b.options) return "options '" + a.options + "' and '" + b.options + "'";
+    return std::to_string(a.matches) + " and " + std::to_string(b.matches) + " matches";
 }
 
 int Merge(const OptionsRc& o) {
+    std::vector<ReadFileRc> files;
+    for (const std::string& path : o.mergeFiles) {
+        ReadFileRc f{path, {}};
+        std::string text, error;
+        if (!ReadTextFile(path, MAX_RECORD_FILE_BYTES, text, error) || !ReadRecordFile(text, f.file, error))
+            return Fail("'" + path + "': " + error);
+        files.push_back(std::move(f));
+    }
+    // The run: every file that names its run names the same one (the slice aside).
+    const ReadFileRc* reference = nullptr;
+    std::vector<std::string> unnamed;
+    std::set<int> shardNs, shardsGiven;
+    for (const ReadFileRc& f : files) {
+        if (!f.file.run) {
+            if (!f.file.records.empty()) unnamed.push_back("'" + f.path + "'");
+            continue;
+        }
+        const RunIdentityRc& run = *f.file.run;
+        shardNs.insert(run.shardN);
+        shardsGiven.insert(run.shardK);
+        if (reference == nullptr) {
+            reference = &f;
+            continue;
+        }
+        const RunIdentityRc& ref = *reference->file.run;
+        if (ref.version != run.version || ref.options != run.options || ref.matches != run.matches)
+            return Fail("'" + f.path + "' holds matches of another run than '" + reference->path + "' (" +
+                        RunDifference(ref, run) + "); merge the files of one run");
+    }
+    if (!unnamed.empty()) {
+        std::string list;
+        for (const std::string& name : unnamed) list += (list.empty() ? "" : ", ") + name;
+        WrErrorLine(std::string(PROGRAM) + ": warning: " + list + (unnamed.size() == 1 ? " carries" : " carry") +
+                    " no run identity (written by an older " + PROGRAM +
+                    "): its matches cannot be checked against the run's options");
+    }
+    // No match twice.
+    std::map<int, const std::string*> seen;
     std::vector<MatchRecord> records;
-    for (const std::string& file : o.mergeFiles) {
-        std::ifstream in(file, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::string error;
-        if (!in || !RecordsFromJson(text, records, error)) return Fail("'" + file + "': " + (error.empty() ? "cannot be read" : error));
+    for (const ReadFileRc& f : files) {
+        for (const MatchRecord& r : f.file.records) {
+            const auto [at, isNew] = seen.emplace(r.index, &f.path);
+            if (!isNew)
+                return Fail("match " + std::to_string(r.index) + " is in '" + *at->second + "' and in '" + f.path +
+                            "'; a match is counted once");
+            if (reference != nullptr && r.index >= reference->file.run->matches)
+                return Fail("'" + f.path + "': match " + std::to_string(r.index) + " is not a match of its run (" +
+                            std::to_string(reference->file.run->matches) + " matches)");
+            records.push_back(r);
+        }
     }
     std::sort(records.begin(), records.end(), [](const MatchRecord& a, const MatchRecord& b) { return a.index < b.index; });
+    // No match missing, unless the user asks for the table of what there is.
+    std::optional<RunIdentityRc> run;
+    if (reference != nullptr) {
+        std::vector<int> missing;
+        for (int i = 0; i < reference->file.run->matches; ++i)
+            if (seen.count(i) == 0) missing.push_back(i);
+        if (!missing.empty()) {
+            const int shardN = shardNs.size() == 1 ? *shardNs.begin() : 1;
+            const std::string text = MissingText(missing, shardN, shardsGiven);
+            if (!o.allowPartial) return Fail(text + "; give every shard's file, or --allow-partial for the table of these");
+            WrErrorLine(std::string(PROGRAM) + ": warning: " + text + "; the table holds only the matches given");
+        }
+        // The merged records are the run's whole (a later --resume completes what is missing).
+        if (unnamed.empty()) {
+            run = *reference->file.run;
+            run->shardK = run->shardN = 1;
+        }
+    }
     const ResultsRc results = ComputeResults(records);
-    WrStr(FormatResults(results).c_str());
-    FlushConsole();
-    return WriteOutputs(o, records, results);
+    int status = PrintTable(o, FormatResults(results));
+    const int written = WriteWhole(o, records, run, results);
+    return status != 0 ? status : written;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Playing a tournament.
+
+// The options that define the match list, in one form whatever way they were typed: the teams
+// and arenas as chosen, the seeds, colours, self-play, repetitions and the kind of play. A drawing
+// from a file is named with a check sum of its content, so that two hosts with different files of
+// one name do not pass for one run.
+std::string MatchListOptions(const OptionsRc& o, const std::vector<TeamEntry>& teams, const ScheduleRc& schedule) {
+    std::string codes;
+    for (int t : schedule.teams) codes += (codes.empty() ? "" : ",") + teams[static_cast<std::size_t>(t)].code;
+    std::string text = "--teams " + ShellWord(codes);
+    std::string builtIn;
+    for (int a : schedule.arenas) {
+        const ArenaEntry& arena = schedule.arenaList[static_cast<std::size_t>(a)];
+        if (!arena.fromFile) builtIn += (builtIn.empty() ? "" : ",") + arena.id;
+    }
+    if (!builtIn.empty()) text += " --arenas " + builtIn;
+    for (int a : schedule.arenas) {
+        const ArenaEntry& arena = schedule.arenaList[static_cast<std::size_t>(a)];
+        if (!arena.fromFile) continue;
+        std::uint32_t sum = 2166136261u;  // FNV-1a over the drawing's rows
+        for (CARDINAL r = 0; r <= 2 * arena.conf.arenaHeight; ++r)
+            for (CARDINAL c = 0; c <= 2 * arena.conf.arenaWidth; ++c)
+                sum = (sum ^ static_cast<unsigned char>(arena.conf.arena[r][c])) * 16777619u;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08x", sum);
+        text += " --arena-file " + ShellWord(arena.id) + " (drawing " + hex + ")";
+    }
+    if (o.seedList.empty()) {
+        text += " --seeds " + std::to_string(o.seeds);
+    } else {
+        std::string seeds;
+        for (CARDINAL seed : o.seedList) seeds += (seeds.empty() ? "" : ",") + std::to_string(seed);
+        text += " --seed-list " + seeds;
+    }
+    if (o.oneColour) text += " --one-colour";
+    if (o.noSelf) text += " --no-self";
+    if (o.repeat > 1) text += " --repeat " + std::to_string(o.repeat);
+    if (o.realRandom) text += " --real-random";
+    if (o.letters) text += " --letters";
+    return text;
+}
+
+// A record output of the run: a file that takes every record in match order as its match ends.
+// The file being resumed takes only the records it lacks, after those it has (it is rewritten in
+// match order when the run ends).
+struct RecordOutputRc {
+    std::unique_ptr<OutputFile> file;
+    RecordFormatEn format = RecordFormatEn::JSON;
+    bool resumed = false;
+    bool any = false;          // a record is in it
+};
+
+RecordFormatEn FormatOfName(const std::string& path) {
+    return path.size() >= 4 && Lower(path.substr(path.size() - 4)) == ".csv" ? RecordFormatEn::CSV : RecordFormatEn::JSON;
+}
+
+// Reads the file to resume: the records of this very run that it holds. A file that does not exist
+// yet is a run not started. FALSE with the message printed.
+bool ReadResumed(const std::string& path, const RunIdentityRc& run, const std::vector<MatchSpec>& matches,
+                 RecordFileRc& file, bool& exists) {
+    std::error_code ec;
+    exists = std::filesystem::exists(path, ec);
+    file.format = FormatOfName(path);
+    if (!exists) return true;
+    std::string text, error;
+    if (!ReadTextFile(path, MAX_RECORD_FILE_BYTES, text, error) || !ReadRecordFile(text, file, error)) {
+        Fail("--resume: '" + path + "': " + error);
+        return false;
+    }
+    if (!file.run) {
+        if (file.records.empty()) return true;
+        Fail("--resume: '" + path + "' carries no run identity (written by an older " + PROGRAM +
+             "), so its matches cannot be told to be this run's");
+        return false;
+    }
+    if (!SameRun(*file.run, run)) {
+        const RunIdentityRc& had = *file.run;
+        std::string why = RunDifference(had, run);
+        if (had.shardK != run.shardK || had.shardN != run.shardN)
+            why = "shard " + std::to_string(had.shardK) + "/" + std::to_string(had.shardN) + " and " +
+                  std::to_string(run.shardK) + "/" + std::to_string(run.shardN);
+        Fail("--resume: '" + path + "' holds the records of another run (" + why + "); give the options it was played with");
+        return false;
+    }
+    std::set<int> ours, seen;
+    for (const MatchSpec& m : matches) ours.insert(m.index);
+    for (const MatchRecord& r : file.records) {
+        if (!seen.insert(r.index).second) {
+            Fail("--resume: '" + path + "' holds match " + std::to_string(r.index) + " twice");
+            return false;
+        }
+        if (ours.count(r.index) == 0) {
+            Fail("--resume: '" + path + "': match " + std::to_string(r.index) + " is not a match of this run");
+            return false;
+        }
+    }
+    return true;
 }
 
 int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     std::vector<TeamEntry> teams;
-    if (!GatherTeams(o, given, teams)) return 2;
+    if (!GatherTeams(o, given, teams)) return STATUS_REFUSED;
     ScheduleRc schedule;
     if (o.teams.empty()) {
         for (std::size_t i = 0; i < teams.size(); ++i) schedule.teams.push_back(static_cast<int>(i));
@@ -404,9 +673,64 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     schedule.selfPlay = !o.noSelf;
     schedule.repeat = o.repeat;
 
-    std::vector<MatchSpec> matches = BuildSchedule(schedule);
-    if (o.shardN > 1) matches = Shard(matches, o.shardK, o.shardN);
+    const std::vector<MatchSpec> all = BuildSchedule(schedule);
+    const std::vector<MatchSpec> matches = o.shardN > 1 ? Shard(all, o.shardK, o.shardN) : all;
+    RunIdentityRc run{ProgramVersion(), MatchListOptions(o, teams, schedule), o.shardK, o.shardN,
+                      static_cast<int>(all.size()), NowUtc()};
 
+    // 1. The records a resumed file holds already: those matches are not played again.
+    RecordFileRc resumed;
+    bool resumedExists = false;
+    if (!o.resume.empty()) {
+        if (!ReadResumed(o.resume, run, matches, resumed, resumedExists)) return STATUS_REFUSED;
+        if (resumed.run) run.date = resumed.run->date;  // the run began then
+        // --json or --csv may name the file too: it is then of that kind.
+        const bool jsonNamesIt = !o.json.empty() && SameFile(o.json, o.resume);
+        const bool csvNamesIt = !o.csv.empty() && SameFile(o.csv, o.resume);
+        if (jsonNamesIt || csvNamesIt) {
+            const RecordFormatEn named = jsonNamesIt ? RecordFormatEn::JSON : RecordFormatEn::CSV;
+            if (resumedExists && named != resumed.format)
+                return Fail("--resume: '" + o.resume + "' is not the kind of record file its option names");
+            resumed.format = named;
+        }
+    }
+    std::map<int, MatchRecord> kept;
+    for (const MatchRecord& r : resumed.records) kept.emplace(r.index, r);
+
+    // 2. Every output is opened, and checked, before the first match: a bad path loses no work.
+    std::vector<RecordOutputRc> outputs;
+    const std::pair<const std::string*, RecordFormatEn> asked[] = {{&o.csv, RecordFormatEn::CSV},
+                                                                   {&o.json, RecordFormatEn::JSON}};
+    for (const auto& [path, format] : asked) {
+        if (path->empty() || (!o.resume.empty() && SameFile(*path, o.resume))) continue;
+        RecordOutputRc out{std::make_unique<OutputFile>(*path), format, false, false};
+        std::string error;
+        if (!out.file->Open(error)) return Fail(error, STATUS_OUTPUT_FAILED);
+        out.file->Write(RecordFileHead(format, run));
+        outputs.push_back(std::move(out));
+    }
+    if (!o.resume.empty()) {
+        // The file is first rewritten whole with the records it has (in one step, so that it is
+        // never lost), then grows as matches end.
+        std::vector<MatchRecord> had;
+        for (const auto& [index, r] : kept) had.push_back(r);
+        std::string text = RecordFileHead(resumed.format, run);
+        for (std::size_t i = 0; i < had.size(); ++i) text += RecordText(resumed.format, had[i], run, i == 0);
+        RecordOutputRc out{std::make_unique<OutputFile>(o.resume), resumed.format, true, !had.empty()};
+        std::string error;
+        if (!ReplaceFile(o.resume, text, error) || !out.file->OpenToAppend(error))
+            return Fail(error, STATUS_OUTPUT_FAILED);
+        outputs.push_back(std::move(out));
+    }
+    std::unique_ptr<OutputFile> svg;
+    if (!o.svg.empty()) {
+        svg = std::make_unique<OutputFile>(o.svg);
+        std::string error;
+        if (!svg->Open(error)) return Fail(error, STATUS_OUTPUT_FAILED);
+    }
+
+    // 3. The matches. Records reach the outputs in match order: one that ends early waits for
+    // those before it.
     RunConfRc conf;
     conf.teams = teams;
     conf.arenas = schedule.arenaList;
@@ -415,24 +739,74 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     conf.jobs = o.jobs;
     conf.timeLimit = o.timeLimit;
     conf.progress = o.progress && ::isatty(STDERR_FILENO);
-    std::vector<MatchRecord> records = RunMatches(conf, matches);
-    for (MatchRecord& r : records) {
-        if (r.replay.empty() && !r.realRandom) {
-            const bool fromFile = conf.arenas[static_cast<std::size_t>(matches[static_cast<std::size_t>(&r - records.data())].arena)].fromFile;
-            r.replay = ReplayWithPlugins(r, o.letters && fromFile, teams);
+    std::vector<MatchSpec> toPlay;
+    std::map<int, int> arenaOf;
+    for (const MatchSpec& m : matches) {
+        arenaOf[m.index] = m.arena;
+        if (kept.count(m.index) == 0) toPlay.push_back(m);
+    }
+    std::map<int, MatchRecord> ended;      // records that wait for the ones before them
+    std::vector<MatchRecord> notStarted;
+    std::vector<MatchRecord> records;      // every record of the run, in match order
+    std::size_t nextPlace = 0;
+    auto emitReady = [&] {
+        for (; nextPlace < matches.size(); ++nextPlace) {
+            const int index = matches[nextPlace].index;
+            const auto had = kept.find(index);
+            const auto now = ended.find(index);
+            if (had == kept.end() && now == ended.end()) return;
+            const MatchRecord& r = had != kept.end() ? had->second : now->second;
+            if (r.outcome != OutcomeEn::NOT_STARTED) {
+                for (RecordOutputRc& out : outputs) {
+                    if (out.resumed && had != kept.end()) continue;
+                    out.file->Write(RecordText(out.format, r, run, !out.any));
+                    out.any = true;
+                }
+                records.push_back(r);
+            }
+            if (now != ended.end()) ended.erase(now);
+        }
+    };
+    emitReady();
+    RunMatches(conf, toPlay, [&](const MatchRecord& finished) {
+        MatchRecord r = finished;
+        const ArenaEntry& arena = conf.arenas[static_cast<std::size_t>(arenaOf[r.index])];
+        r.replay = ReplayOf(r, arena, o.letters, teams);
+        if (r.outcome == OutcomeEn::NOT_STARTED) notStarted.push_back(r);
+        ended.emplace(r.index, std::move(r));
+        emitReady();
+    });
+
+    // 4. The ends of the files, the table and the picture.
+    int status = 0;
+    for (RecordOutputRc& out : outputs) {
+        out.file->Write(RecordFileEnd(out.format));
+        std::string error;
+        const bool closed = out.file->Close(error);
+        if (!closed) status = Fail(error, STATUS_OUTPUT_FAILED);
+        if (out.resumed && closed) {
+            // In match order again, the records it had among the ones it gained.
+            const std::string text = resumed.format == RecordFormatEn::CSV ? RecordsToCsv(records, run) : RecordsToJson(records, run);
+            if (!ReplaceFile(o.resume, text, error)) status = Fail(error, STATUS_OUTPUT_FAILED);
         }
     }
     const ResultsRc results = ComputeResults(records);
-    if (o.shardN > 1) {
-        WrStr(("Shard " + std::to_string(o.shardK) + "/" + std::to_string(o.shardN) + ": ").c_str());
-    }
+    if (o.shardN > 1) WrStr(("Shard " + std::to_string(o.shardK) + "/" + std::to_string(o.shardN) + ": ").c_str());
     // With the records on standard output, the table goes to standard error so the records stay
     // readable by a program.
-    const std::string table = FormatResults(results);
-    if (o.csv == "-" || o.json == "-") WrErrorLine(table);
-    else WrStr(table.c_str());
-    FlushConsole();
-    return WriteOutputs(o, records, results);
+    if (const int printed = PrintTable(o, FormatResults(results)); printed != 0) status = printed;
+    if (svg) {
+        svg->Write(ResultsToSvg(results));
+        std::string error;
+        if (!svg->Close(error)) status = Fail(error, STATUS_OUTPUT_FAILED);
+    }
+    if (!notStarted.empty()) {
+        Fail(std::to_string(notStarted.size()) + " of " + std::to_string(matches.size()) +
+             " matches could not be started (" + notStarted[0].message + "); they have no record" +
+             (o.resume.empty() ? std::string() : ", a further --resume '" + o.resume + "' plays them"));
+        if (status == STATUS_DONE) status = STATUS_NOT_STARTED;
+    }
+    return status;
 }
 
 }  // namespace

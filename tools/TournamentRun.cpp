@@ -317,7 +317,7 @@ int WaitForMatch(pid_t pid, std::chrono::steady_clock::time_point start, double 
 // ---------------------------------------------------------------------------------------------
 // The runner's side.
 
-std::string CampWord(int camp) { return camp == WHITE ? "white" : camp == BLACK ? "black" : ""; }
+FaultEn CampWord(int camp) { return camp == WHITE ? FaultEn::WHITE : camp == BLACK ? FaultEn::BLACK : FaultEn::NONE; }
 
 // What the match printed. The console file's offset is shared with the match runner, so it is
 // read from the start without moving it.
@@ -358,12 +358,12 @@ void FinishRecord(MatchRecord& r, const ReportRc& report, const SlotRc& slot, in
     const bool inTeam = slot.inTeamCode.load() != 0;
     r.seconds = report.seconds;
     if (report.startError != 0) {
-        r.outcome = "error";
+        r.outcome = OutcomeEn::NOT_STARTED;
         r.message = std::string("cannot start the match: ") + std::strerror(report.startError);
         return;
     }
     if (report.timedOut) {
-        r.outcome = "timeout";
+        r.outcome = OutcomeEn::TIMEOUT;
         if (inTeam) r.faultCamp = CampWord(camp);
         r.message = inTeam ? "time limit reached in the team's code" : "time limit reached outside the teams' code";
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && slot.hasResult.load() == 1) {
@@ -380,37 +380,37 @@ void FinishRecord(MatchRecord& r, const ReportRc& report, const SlotRc& slot, in
             s.slowestUs = result.slowestUs[c];
         }
         r.seconds = result.seconds;
-        r.outcome = "normal";
-        r.winner = result.points[WHITE] > result.points[BLACK]   ? "white"
-                   : result.points[WHITE] < result.points[BLACK] ? "black"
-                                                                 : "draw";
+        r.outcome = OutcomeEn::NORMAL;
+        r.winner = result.points[WHITE] > result.points[BLACK]   ? WinnerEn::WHITE
+                   : result.points[WHITE] < result.points[BLACK] ? WinnerEn::BLACK
+                                                                 : WinnerEn::DRAW;
         return;
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == TEAM_FAILURE_STATUS) {
-        r.outcome = "team-failure";
+        r.outcome = OutcomeEn::TEAM_FAILURE;
         r.faultCamp = CampWord(camp);
         r.message = FailureMessage(ConsoleText(consoleFd));
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == ENGINE_FAILURE_STATUS) {
-        r.outcome = "engine-failure";
+        r.outcome = OutcomeEn::ENGINE_FAILURE;
         r.message = FailureMessage(ConsoleText(consoleFd));
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == QUIT_STATUS) {
-        r.outcome = "quit";
+        r.outcome = OutcomeEn::QUIT;
         r.message = "the match was ended with a quit key";
     } else if (WIFSIGNALED(status)) {
         // The engine traps crashes in team code itself (status 3); a signal here hit elsewhere,
         // or hit team code while the trap was not armed.
-        r.outcome = "crash";
+        r.outcome = OutcomeEn::CRASH;
         if (inTeam) r.faultCamp = CampWord(camp);
         r.message = SignalName(WTERMSIG(status));
     } else {
-        r.outcome = "error";
+        r.outcome = OutcomeEn::ERROR;
         const std::string why = FailureMessage(ConsoleText(consoleFd));
         r.message = !why.empty() ? why
                     : WIFEXITED(status) ? "the match ended with status " + std::to_string(WEXITSTATUS(status))
                                         : "the match ended abnormally";
     }
     // A team whose code failed or ran too long forfeits the match.
-    if (r.faultCamp == "white") r.winner = "black";
-    else if (r.faultCamp == "black") r.winner = "white";
+    if (r.faultCamp == FaultEn::WHITE) r.winner = WinnerEn::BLACK;
+    else if (r.faultCamp == FaultEn::BLACK) r.winner = WinnerEn::WHITE;
 }
 
 constexpr char CLEAR_LINE[] = "\r\033[K";
@@ -605,7 +605,8 @@ std::vector<MatchSpec> Shard(const std::vector<MatchSpec>& all, int k, int n) {
 // ---------------------------------------------------------------------------------------------
 // Running.
 
-std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<MatchSpec>& matches) {
+std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<MatchSpec>& matches,
+                                    const std::function<void(const MatchRecord&)>& finished) {
     std::vector<MatchRecord> records(matches.size());
     for (std::size_t i = 0; i < matches.size(); ++i) {
         const MatchSpec& m = matches[i];
@@ -631,8 +632,9 @@ std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<Mat
     void* shared = ::mmap(nullptr, sharedBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         for (MatchRecord& r : records) {
-            r.outcome = "error";
+            r.outcome = OutcomeEn::NOT_STARTED;
             r.message = "no shared memory for the match";
+            if (finished) finished(r);
         }
         return records;
     }
@@ -746,12 +748,14 @@ std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<Mat
             ++done;
             if (n == sizeof report) {
                 FinishRecord(records[run.match], report, slots[&run - runners.data()], run.consoleFd);
+                if (finished) finished(records[run.match]);
                 send(run);
             } else {
                 // The match runner itself is gone (it never plays, so this should not happen):
                 // its match gets no result and it is sent nothing more.
-                records[run.match].outcome = "error";
+                records[run.match].outcome = OutcomeEn::ERROR;
                 records[run.match].message = "the process that ran the match ended unexpectedly";
+                if (finished) finished(records[run.match]);
                 ::close(run.channel);
                 run.channel = -1;
             }
@@ -764,8 +768,9 @@ std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<Mat
     }
     // Matches that no match runner could take.
     for (; next < matches.size(); ++next) {
-        records[next].outcome = "error";
+        records[next].outcome = OutcomeEn::NOT_STARTED;
         records[next].message = "cannot start the match: " + (startError.empty() ? std::string("no process to run it") : startError);
+        if (finished) finished(records[next]);
     }
     if (conf.progress) {
         WriteAll(STDERR_FILENO, CLEAR_LINE, sizeof CLEAR_LINE - 1);

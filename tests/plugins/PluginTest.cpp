@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,24 @@ TEST(PluginTeams, AFailureInPluginCodeIsRecordedUnderItsTeamsName) {
     }
     EXPECT_NE(run.err.find("team-failure of Plugin Crasher (black): segmentation fault"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("team-failure of Plugin Thrower (white): the plugin eater gives up"), std::string::npos);
+}
+
+// The guide's table of the example team against three built-in teams is what the program prints.
+TEST(PluginTeams, TheTeamGuidesTableIsWhatTheProgramPrints) {
+    std::ifstream in(std::string(GLIM_SOURCE_DIR) + "/docs/writing-a-team.md");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const std::string command = "--teams pathfinders,KWS,VL,DH --arenas 1";
+    std::size_t at = 0;
+    while (at < lines.size() && lines[at].find(command) == std::string::npos) ++at;
+    ASSERT_LT(at + 2, lines.size()) << "the guide no longer shows " << command;
+    std::string shown;
+    for (std::size_t i = at + 2; i < lines.size() && lines[i].rfind("    ", 0) == 0; ++i) shown += lines[i].substr(4) + "\n";
+    const RunRc run = Tournament({"--plugin", Plugin("pathfinders"), "--teams", "pathfinders,KWS,VL,DH", "--arenas", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t table = run.out.find(" # Team");
+    ASSERT_NE(table, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(table, run.out.find("\n\n", table) + 1 - table), shown);
 }
 
 }  // namespace

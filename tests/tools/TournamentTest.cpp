@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -17,6 +18,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -240,23 +243,23 @@ TEST(TournamentSchedule, PairingsColoursSeedsAndShardsAddUp) {
 // Standings and Elo from hand-made records.
 
 MatchRecord Made(int index, const std::string& w, const std::string& b, CARDINAL sw, CARDINAL sb,
-                 const std::string& outcome = "normal", const std::string& fault = "") {
+                 OutcomeEn outcome = OutcomeEn::NORMAL, FaultEn fault = FaultEn::NONE) {
     MatchRecord r;
     r.index = index;
-    r.arena = "0";
+    r.arena.assign(1, '0');
     r.seed = 34;
     r.side[0].code = r.side[0].name = w;
     r.side[1].code = r.side[1].name = b;
     r.outcome = outcome;
     r.faultCamp = fault;
-    if (outcome == "normal") {
+    if (outcome == OutcomeEn::NORMAL) {
         r.side[0].score = sw;
         r.side[1].score = sb;
         r.side[0].apples = sw;  // all points from apples, for the sums by source
         r.side[1].kills = sb;
-        r.winner = sw > sb ? "white" : sw < sb ? "black" : "draw";
-    } else if (!fault.empty()) {
-        r.winner = fault == "white" ? "black" : "white";
+        r.winner = sw > sb ? WinnerEn::WHITE : sw < sb ? WinnerEn::BLACK : WinnerEn::DRAW;
+    } else if (fault != FaultEn::NONE) {
+        r.winner = fault == FaultEn::WHITE ? WinnerEn::BLACK : WinnerEn::WHITE;
     }
     return r;
 }
@@ -264,8 +267,8 @@ MatchRecord Made(int index, const std::string& w, const std::string& b, CARDINAL
 TEST(TournamentStandings, CountsResultsPointsForfeitsAndLeavesSelfPlayOut) {
     const std::vector<MatchRecord> records = {
         Made(0, "A", "B", 30, 10), Made(1, "B", "A", 12, 12),  Made(2, "A", "C", 9, 3),
-        Made(3, "C", "B", 0, 0, "timeout", "white"),           Made(4, "A", "A", 50, 40),
-        Made(5, "B", "C", 4, 0, "engine-failure"),
+        Made(3, "C", "B", 0, 0, OutcomeEn::TIMEOUT, FaultEn::WHITE),         Made(4, "A", "A", 50, 40),
+        Made(5, "B", "C", 4, 0, OutcomeEn::ENGINE_FAILURE),
     };
     const ResultsRc res = ComputeResults(records);
     ASSERT_EQ(res.table.size(), 3u);
@@ -375,7 +378,7 @@ std::vector<std::string> CsvRow(const std::string& line) {
 }
 
 TEST(TournamentRecords, CsvHasOneRowPerMatchWithEveryColumnAndJsonReadsBack) {
-    std::vector<MatchRecord> records = {Made(0, "RV", "NQ", 30, 10), Made(1, "NQ", "RV", 0, 0, "team-failure", "black")};
+    std::vector<MatchRecord> records = {Made(0, "RV", "NQ", 30, 10), Made(1, "NQ", "RV", 0, 0, OutcomeEn::TEAM_FAILURE, FaultEn::BLACK)};
     records[1].message = "a \"quoted\", text";
     records[0].replay = ReplayCommand(records[0], false, true);
     records[0].side[0].medianUs = 12.5;
@@ -401,7 +404,7 @@ TEST(TournamentRecords, CsvHasOneRowPerMatchWithEveryColumnAndJsonReadsBack) {
     ASSERT_TRUE(RecordsFromJson(json, back, error)) << error;
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[1].message, records[1].message);
-    EXPECT_EQ(back[1].winner, "white");
+    EXPECT_EQ(back[1].winner, WinnerEn::WHITE);
     EXPECT_EQ(back[0].replay, "glim-tournament replay --white RV --black NQ --arena 0 --seed 34");
     EXPECT_DOUBLE_EQ(back[0].side[0].medianUs, 12.5);
     EXPECT_EQ(FormatResults(ComputeResults(back)), FormatResults(ComputeResults(records)));
@@ -416,8 +419,8 @@ TEST(TournamentRecords, CsvHasOneRowPerMatchWithEveryColumnAndJsonReadsBack) {
 // Every field of a record, as the CSV file keeps it (times to its decimals).
 std::string Fields(const MatchRecord& r) {
     std::ostringstream out;
-    out << r.index << '|' << r.arena << '|' << r.seed << '|' << r.repetition << '|' << r.realRandom << '|' << r.winner
-        << '|' << r.outcome << '|' << r.faultCamp << '|' << r.message << '|' << r.replay << '|' << r.seconds;
+    out << r.index << '|' << r.arena << '|' << r.seed << '|' << r.repetition << '|' << r.realRandom << '|'
+        << WinnerWord(r.winner) << '|' << OutcomeWord(r.outcome) << '|' << FaultWord(r.faultCamp) << '|' << r.message << '|' << r.replay << '|' << r.seconds;
     for (const SideRc& s : r.side)
         out << '|' << s.code << '|' << s.name << '|' << s.score << '|' << s.apples << '|' << s.bonuses << '|' << s.kills
             << '|' << s.mines << '|' << s.calls << '|' << s.medianUs << '|' << s.slowestUs;
@@ -425,7 +428,7 @@ std::string Fields(const MatchRecord& r) {
 }
 
 TEST(TournamentRecords, CsvReadsBackFieldForFieldAndAFaultyFileGetsOneLineNamingItsLine) {
-    std::vector<MatchRecord> records = {Made(0, "RV", "NQ", 30, 10), Made(7, "NQ", "RV", 0, 0, "team-failure", "black"),
+    std::vector<MatchRecord> records = {Made(0, "RV", "NQ", 30, 10), Made(7, "NQ", "RV", 0, 0, OutcomeEn::TEAM_FAILURE, FaultEn::BLACK),
                                         Made(9, "KWR", "KWS", 3, 3)};
     records[0].replay = ReplayCommand(records[0], false, true);
     records[0].side[0].medianUs = 12.5;
@@ -470,7 +473,7 @@ TEST(TournamentRecords, CsvReadsBackFieldForFieldAndAFaultyFileGetsOneLineNaming
         {header + row1 + replaced(row2, ",3,3,", ",3,-3,"), "line 3: the field 'black_score' is not a valid number: '-3'"},
         {header + replaced(row1, ",RV,", ",\"RV,"), "line 2: a quoted field is not closed"},
         {header + replaced(row1, ",RV,", ",\"RV\"x,"), "line 2: text after the closing quote of a field"},
-        {header + replaced(row1, ",RV,", ",RV,extra,"), "line 2: expected 32 fields, found 33"},
+        {header + replaced(row1, ",RV,", ",RV,extra,"), "line 2: expected 38 fields, found 39"},
         {header + replaced(row1, ",white,normal,", ",purple,normal,"), "line 2: unknown winner 'purple'"},
         {replaced(header, ",winner,", ",victor,") + row1, "line 1: not a record file of glim-tournament (no column 'winner')"},
         {header + "\n" + row1 + "\n" + replaced(row2, ",3,3,", ",3,,"), "line 5: the field 'black_score' is not a valid number: ''"},
@@ -537,21 +540,21 @@ TEST(TournamentIsolation, ThrowCrashAndEndlessLoopAreRecordedAndTheRestPlays) {
     conf.timeLimit = 60.0;
     records.push_back(RunMatches(conf, {MatchSpec{3, kws, kws, 0, 34, 0}})[0]);
 
-    EXPECT_EQ(records[0].outcome, "team-failure");
-    EXPECT_EQ(records[0].faultCamp, "black");
-    EXPECT_EQ(records[0].winner, "white");
+    EXPECT_EQ(records[0].outcome, OutcomeEn::TEAM_FAILURE);
+    EXPECT_EQ(records[0].faultCamp, FaultEn::BLACK);
+    EXPECT_EQ(records[0].winner, WinnerEn::WHITE);
     EXPECT_EQ(records[0].message, "thrown on purpose");
 
-    EXPECT_EQ(records[1].outcome, "team-failure");
-    EXPECT_EQ(records[1].faultCamp, "white");
+    EXPECT_EQ(records[1].outcome, OutcomeEn::TEAM_FAILURE);
+    EXPECT_EQ(records[1].faultCamp, FaultEn::WHITE);
     EXPECT_NE(records[1].message.find("SIG"), std::string::npos) << records[1].message;
 
-    EXPECT_EQ(records[2].outcome, "timeout");
-    EXPECT_EQ(records[2].faultCamp, "black");
-    EXPECT_EQ(records[2].winner, "white");
+    EXPECT_EQ(records[2].outcome, OutcomeEn::TIMEOUT);
+    EXPECT_EQ(records[2].faultCamp, FaultEn::BLACK);
+    EXPECT_EQ(records[2].winner, WinnerEn::WHITE);
     EXPECT_GE(records[2].seconds, 1.0);
 
-    EXPECT_EQ(records[3].outcome, "normal");
+    EXPECT_EQ(records[3].outcome, OutcomeEn::NORMAL);
     EXPECT_GT(records[3].side[0].calls, 0u);
     EXPECT_GT(records[3].side[0].slowestUs, 0.0);
     EXPECT_LE(records[3].side[0].medianUs, records[3].side[0].slowestUs);
@@ -602,7 +605,7 @@ TEST(TournamentIsolation, EveryMatchStartsInAFreshProcessWithOneJobOrTwo) {
     for (int jobs : {1, 2}) {
         conf.jobs = jobs;
         for (const MatchRecord& r : RunMatches(conf, matches)) {
-            EXPECT_EQ(r.outcome, "normal") << jobs << " jobs, match " << r.index << ": " << r.message;
+            EXPECT_EQ(r.outcome, OutcomeEn::NORMAL) << jobs << " jobs, match " << r.index << ": " << r.message;
             EXPECT_GT(r.side[r.side[0].code == "COUNT" ? 0 : 1].calls, 0u);
         }
     }
@@ -725,7 +728,7 @@ TEST(TournamentArenaFiles, ShippedArenasLoadPassTheChecksAndPlay) {
     EXPECT_EQ(conf.arenas[2].conf.arenaHeight, 10u);
     EXPECT_EQ(conf.arenas[2].conf.arenaWidth, 20u);
     for (const MatchRecord& r : RunMatches(conf, matches)) {
-        EXPECT_EQ(r.outcome, "normal") << r.arena << ": " << r.message;
+        EXPECT_EQ(r.outcome, OutcomeEn::NORMAL) << r.arena << ": " << r.message;
         for (const SideRc& side : r.side) EXPECT_EQ(side.apples + side.bonuses + side.kills + side.mines, side.score);
         EXPECT_NE(r.replay.find("--letters"), std::string::npos);
     }
@@ -908,7 +911,7 @@ TEST(TournamentReplay, TheRecordedReplayCommandReproducesTheScores) {
     const CARDINAL seed = DeriveSeed(46, 3);
     const auto records =
         RunMatches(conf, {MatchSpec{0, IndexOf(conf.teams, "RV"), IndexOf(conf.teams, "TP"), 1, seed, 0}});
-    ASSERT_EQ(records[0].outcome, "normal");
+    ASSERT_EQ(records[0].outcome, OutcomeEn::NORMAL);
     const MatchRecord& r = records[0];
 
     // The replay command, word by word, run as the program would run it, headless.
@@ -937,6 +940,760 @@ TEST(TournamentReplay, TheRecordedReplayCommandReproducesTheScores) {
         << report.substr(report.size() > 2000 ? report.size() - 2000 : 0);
     EXPECT_NE(report.find("(only " + std::to_string(low) + " points)!!"), std::string::npos);
     EXPECT_NE(report.find("Time : "), std::string::npos);
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// The command line in a process of its own: standard output and standard error each into a file
+// (or standard output into a device such as /dev/full), a limit on the files it may open, and a
+// deadline after which it is killed (a run that hangs is a failure, not a hang of the tests).
+
+struct ChildRunRc {
+    int status = -1;       // the program's status; -1 when it was killed at the deadline or died
+    std::string out, err;
+};
+
+ChildRunRc RunInChild(std::vector<std::string> args, std::optional<std::vector<TeamEntry>> teams = std::nullopt,
+                      const std::string& stdoutPath = "", int openFiles = 0, double seconds = 120) {
+    const std::string outFile = TempPath("child_out"), errFile = TempPath("child_err");
+    args.insert(args.begin(), PROGRAM);
+    if (teams) (void)BuiltTeams();  // the front end set up before any limit
+    std::fflush(nullptr);
+    FlushConsole();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(stdoutPath.empty() ? outFile.c_str() : stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int in = ::open("/dev/null", O_RDONLY);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        ::dup2(in, STDIN_FILENO);
+        for (int fd : {out, err, in}) ::close(fd);
+        if (openFiles > 0) {
+            // Room for the descriptors open now and `openFiles` - 1 more: the limit is set, every
+            // free number below it taken, and as many as asked for given back.
+            int highest = 0;
+            for (int fd = 0; fd < 1024; ++fd)
+                if (::fcntl(fd, F_GETFD) != -1) highest = fd;
+            const rlimit limit{static_cast<rlim_t>(highest + openFiles), static_cast<rlim_t>(highest + openFiles)};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            std::vector<int> taken;
+            for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) taken.push_back(fd);
+            for (int i = 1; i < openFiles && !taken.empty(); ++i) {
+                ::close(taken.back());
+                taken.pop_back();
+            }
+        }
+        std::vector<const char*> argv;
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        const int status = Main(static_cast<int>(argv.size()), argv.data(), teams);
+        FlushConsole();
+        _exit(status);
+    }
+    ChildRunRc run;
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    pid_t done = 0;
+    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end) ::usleep(10000);
+    if (done == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        ADD_FAILURE() << "still running after " << seconds << " s: " << args[1];
+    } else if (WIFEXITED(status)) {
+        run.status = WEXITSTATUS(status);
+    }
+    run.out = stdoutPath.empty() ? ReadFile(outFile) : "";
+    run.err = ReadFile(errFile);
+    std::remove(outFile.c_str());
+    std::remove(errFile.c_str());
+    return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& extra) {
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+// The records of a file as the run decided them: the times are the machine's and differ from run
+// to run.
+std::vector<std::string> Decided(std::vector<MatchRecord> records) {
+    std::sort(records.begin(), records.end(), [](const MatchRecord& a, const MatchRecord& b) { return a.index < b.index; });
+    std::vector<std::string> fields;
+    for (MatchRecord r : records) {
+        r.seconds = 0;
+        for (SideRc& s : r.side) s.medianUs = s.slowestUs = 0;
+        fields.push_back(Fields(r));
+    }
+    return fields;
+}
+
+RecordFileRc ReadRecords(const std::string& path) {
+    RecordFileRc file;
+    std::string error;
+    EXPECT_TRUE(ReadRecordFile(ReadFile(path), file, error)) << path << ": " << error;
+    return file;
+}
+
+// A record file as a program before run identities wrote it: JSON without "run", CSV with the
+// columns up to real_random.
+std::string WithoutIdentity(const std::string& text) {
+    if (text.rfind("{", 0) == 0) {
+        nlohmann::json doc = nlohmann::json::parse(text);
+        doc.erase("run");
+        for (auto& r : doc["records"]) r.erase("equalPoints");
+        return doc.dump(1) + "\n";
+    }
+    std::string out;
+    for (const std::string& line : Lines(text)) {
+        std::vector<std::string> fields = CsvRow(line);
+        fields.resize(32);
+        std::string row;
+        for (const std::string& f : fields)
+            row += (row.empty() ? "" : ",") + (f.find_first_of(",\"\n") == std::string::npos ? f : "\"" + f + "\"");
+        out += row + "\n";
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Merge: CSV as well as JSON, every match once, one run, nothing missing unless asked.
+
+const std::vector<std::string> SMALL_RUN = {"--teams", "KWR,KWS,KWM", "--arenas", "1,3", "--seeds", "2", "-j", "2",
+                                            "--no-progress"};
+
+TEST(TournamentMerge, CsvShardsMergedByTheCommandEqualTheSingleRun) {
+    const std::string allCsv = TempPath("all.csv"), allJson = TempPath("all.json"), merged = TempPath("merged.json");
+    std::string whole, part, table;
+    ASSERT_EQ(RunMain(With(SMALL_RUN, {"--csv", allCsv, "--json", allJson}), whole), 0);
+    std::vector<std::string> shards;
+    for (int k = 1; k <= 3; ++k) {
+        shards.push_back(TempPath("s" + std::to_string(k) + ".csv"));
+        ASSERT_EQ(RunMain(With(SMALL_RUN, {"--shard", std::to_string(k) + "/3", "--csv", shards.back()}), part), 0);
+    }
+    ASSERT_EQ(RunMain(With({"merge"}, With(shards, {"--json", merged})), table), 0);
+    EXPECT_EQ(table, whole);
+    EXPECT_EQ(Decided(ReadRecords(merged).records), Decided(ReadRecords(allJson).records));
+    // The merged file is the whole run: its identity is the single run's, as one slice.
+    const RecordFileRc one = ReadRecords(allJson), all = ReadRecords(merged);
+    ASSERT_TRUE(one.run && all.run);
+    EXPECT_TRUE(SameRun(*one.run, *all.run));
+    // One CSV file alone merges too.
+    ASSERT_EQ(RunMain({"merge", allCsv}, table), 0);
+    EXPECT_EQ(table, whole);
+    for (const std::string& f : With(shards, {allCsv, allJson, merged})) std::remove(f.c_str());
+}
+
+TEST(TournamentMerge, DuplicatesOtherRunsAndMissingShardsAreRefusedAndOldFilesWarnedOnce) {
+    std::vector<std::string> shard;
+    std::string ignored;
+    for (int k = 1; k <= 3; ++k) {
+        shard.push_back(TempPath("m" + std::to_string(k) + ".json"));
+        ASSERT_EQ(RunMain(With(SMALL_RUN, {"--shard", std::to_string(k) + "/3", "--json", shard.back()}), ignored), 0);
+    }
+    const std::string other = TempPath("other.json"), whole = TempPath("whole.json");
+    ASSERT_EQ(RunMain({"--teams", "KWR,KWS,KWM", "--arenas", "1,3", "--seeds", "3", "--no-progress", "--shard", "3/3",
+                       "--json", other},
+                      ignored),
+              0);
+    std::string single;
+    ASSERT_EQ(RunMain(With(SMALL_RUN, {"--json", whole}), single), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;   // the whole of standard error
+    };
+    const Case cases[] = {
+        {{"merge", shard[0], shard[0], shard[1], shard[2]}, 2,
+         "glim-tournament: match 0 is in '" + shard[0] + "' and in '" + shard[0] + "'; a match is counted once\n"},
+        {{"merge", shard[0], shard[1], other}, 2,
+         "glim-tournament: '" + other + "' holds matches of another run than '" + shard[0] +
+             "' (options '--teams KWR,KWS,KWM --arenas 1,3 --seeds 2' and '--teams KWR,KWS,KWM --arenas 1,3 --seeds 3'); "
+             "merge the files of one run\n"},
+        {{"merge", shard[0], shard[1]}, 2,
+         "glim-tournament: 12 matches are missing: shard 3/3 (12 matches, no file given); give every shard's file, or "
+         "--allow-partial for the table of these\n"},
+        {{"merge", shard[0], shard[1], "--allow-partial"}, 0,
+         "glim-tournament: warning: 12 matches are missing: shard 3/3 (12 matches, no file given); the table holds only "
+         "the matches given\n"},
+    };
+    for (const Case& c : cases) {
+        const ChildRunRc run = RunInChild(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[1];
+        EXPECT_EQ(run.err, c.err);
+        if (c.status == 0) EXPECT_NE(run.out.find("24 matches (8 of a team against itself, not counted)"), std::string::npos) << run.out;
+        else EXPECT_EQ(run.out, "");
+    }
+
+    // Files of an older program merge, with one warning for all of them; the table is the run's.
+    const std::string oldJson = TempPath("old1.json"), oldCsv = TempPath("old2.csv"), csv = TempPath("new3.csv");
+    ASSERT_EQ(RunMain(With(SMALL_RUN, {"--shard", "3/3", "--csv", csv}), ignored), 0);
+    WriteFile(oldJson, WithoutIdentity(ReadFile(shard[0])));
+    std::vector<MatchRecord> two;
+    std::string error;
+    ASSERT_TRUE(RecordsFromJson(ReadFile(shard[1]), two, error)) << error;
+    WriteFile(oldCsv, WithoutIdentity(RecordsToCsv(two)));
+    const ChildRunRc old = RunInChild({"merge", oldJson, oldCsv, csv});
+    EXPECT_EQ(old.status, 0) << old.err;
+    EXPECT_EQ(old.err, "glim-tournament: warning: '" + oldJson + "', '" + oldCsv +
+                           "' carry no run identity (written by an older glim-tournament): its matches cannot be "
+                           "checked against the run's options\n");
+    EXPECT_EQ(old.out, single);
+    for (const std::string& f : With(shard, {other, whole, oldJson, oldCsv, csv})) std::remove(f.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Elo against a computation of its own: plain gradient ascent of the same likelihood (the games
+// and two draws of every team against a player of rating 0), then the margin from the curvature
+// at that estimate, before the ratings are shifted to a mean of 0.
+
+void IndependentElo(int n, const std::vector<GameResult>& games, std::vector<double>& elo, std::vector<double>& margin) {
+    const double c = std::log(10.0) / 400.0;
+    auto e = [](double xa, double xb) { return 1.0 / (1.0 + std::exp(xb - xa)); };   // in natural units
+    std::vector<double> x(static_cast<std::size_t>(n), 0.0);
+    for (int iter = 0; iter < 200000; ++iter) {
+        std::vector<double> grad(x.size(), 0.0);
+        for (std::size_t i = 0; i < x.size(); ++i) grad[i] = 2.0 * (0.5 - e(x[i], 0.0));
+        for (const GameResult& g : games) {
+            const double d = g.scoreA - e(x[static_cast<std::size_t>(g.a)], x[static_cast<std::size_t>(g.b)]);
+            grad[static_cast<std::size_t>(g.a)] += d;
+            grad[static_cast<std::size_t>(g.b)] -= d;
+        }
+        for (std::size_t i = 0; i < x.size(); ++i) x[i] += 0.05 * grad[i];
+    }
+    elo.assign(x.size(), 0.0);
+    margin.assign(x.size(), 0.0);
+    double mean = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        double info = 2.0 * e(x[i], 0.0) * (1 - e(x[i], 0.0));
+        for (const GameResult& g : games) {
+            if (static_cast<std::size_t>(g.a) != i && static_cast<std::size_t>(g.b) != i) continue;
+            const double p = e(x[static_cast<std::size_t>(g.a)], x[static_cast<std::size_t>(g.b)]);
+            info += p * (1 - p);
+        }
+        margin[i] = 1.96 / (c * std::sqrt(info));
+        elo[i] = x[i] / c;
+        mean += elo[i] / static_cast<double>(n);
+    }
+    for (double& r : elo) r -= mean;
+}
+
+TEST(TournamentElo, EstimatesAndMarginsOfTheTableEqualAnIndependentComputation) {
+    // A wins all its 12 games; B, C and D share theirs: the field's raw mean is far from 0, the
+    // case in which a margin taken against shifted and unshifted opponents at once goes wrong.
+    std::vector<MatchRecord> records;
+    std::vector<GameResult> games;
+    const std::string code[] = {"A", "B", "C", "D"};
+    auto game = [&](int w, int b, CARDINAL sw, CARDINAL sb) {
+        records.push_back(Made(static_cast<int>(records.size()), code[w], code[b], sw, sb));
+        records.back().seed = static_cast<CARDINAL>(records.size());   // each a game of its own
+        games.push_back({w, b, sw > sb ? 1.0 : sw < sb ? 0.0 : 0.5});
+    };
+    for (int round = 0; round < 2; ++round)
+        for (int o = 1; o <= 3; ++o) {
+            game(0, o, 40, 10);
+            game(o, 0, 12, 30);
+        }
+    game(1, 2, 20, 10), game(2, 1, 20, 10), game(2, 3, 15, 15), game(3, 2, 9, 10), game(1, 3, 5, 8), game(3, 1, 8, 8);
+    std::vector<double> elo, margin;
+    IndependentElo(4, games, elo, margin);
+
+    const std::string file = TempPath("elo.json");
+    WriteFile(file, RecordsToJson(records));
+    std::string table;
+    ASSERT_EQ(RunMain({"merge", file}, table), 0);
+    int rows = 0;
+    for (const std::string& line : Lines(table)) {
+        std::istringstream in(line);
+        std::string place, name, teamCode, plusMinus;
+        long cols[10];
+        double rating = 0, plusOrMinus = 0;
+        if (!(in >> place >> name >> teamCode) || place == "#") continue;
+        for (long& v : cols) in >> v;
+        if (!(in >> rating >> plusMinus >> plusOrMinus) || plusMinus != "+/-") continue;
+        const std::size_t t = static_cast<std::size_t>(teamCode[0] - 'A');
+        ASSERT_LT(t, 4u) << line;
+        EXPECT_NEAR(rating, elo[t], 0.5 + 1e-6) << line;
+        EXPECT_NEAR(plusOrMinus, margin[t], 0.5 + 1e-6) << line;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 4) << table;
+    // The estimate itself, before rounding.
+    std::vector<double> mine, mineMargin;
+    EstimateElo(4, games, mine, mineMargin);
+    for (std::size_t t = 0; t < 4; ++t) {
+        EXPECT_NEAR(mine[t], elo[t], 1e-3) << code[t];
+        EXPECT_NEAR(mineMargin[t], margin[t], 1e-3) << code[t];
+    }
+    std::remove(file.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outputs: checked before the first match and at every write; records written as matches end.
+
+TEST(TournamentOutputs, AFailingStandardOutputIsAFailedRun) {
+    const std::vector<std::string> run = {"--teams", "KWR,KWS", "--arenas", "0", "--no-progress"};
+    for (const std::vector<std::string>& extra : std::vector<std::vector<std::string>>{{}, {"--json", "-"}, {"--csv", "-"}}) {
+        const ChildRunRc full = RunInChild(With(run, extra), std::nullopt, "/dev/full");
+        EXPECT_EQ(full.status, 1) << (extra.empty() ? "the table" : extra[0]) << "\n" << full.err;
+        EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+    }
+}
+
+TEST(TournamentOutputs, AnOutputThatCannotBeWrittenStopsTheRunBeforeItsFirstMatch) {
+    const std::string nowhere = TempPath("no_such_folder") + "/x";
+    const std::string same = TempPath("same");
+    struct Case {
+        std::vector<std::string> extra;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--json", nowhere}, 1, "glim-tournament: cannot write '" + nowhere + "' (No such file or directory)\n"},
+        {{"--csv", nowhere}, 1, "glim-tournament: cannot write '" + nowhere + "' (No such file or directory)\n"},
+        {{"--svg", nowhere}, 1, "glim-tournament: cannot write '" + nowhere + "' (No such file or directory)\n"},
+        {{"--json", same, "--csv", same}, 2, "glim-tournament: --csv and --json name the same file '" + same + "'\n"},
+        {{"--json", "-", "--csv", "-"}, 2, "glim-tournament: --csv and --json name the same file '-'\n"},
+    };
+    // A team that thinks forever: a run that got as far as a match would hang until the deadline.
+    std::vector<TeamEntry> teams = TeamsWithFailing();
+    for (const Case& c : cases) {
+        const ChildRunRc run = RunInChild(With({"--teams", "KWS,LOOP", "--arenas", "0", "--time-limit", "600",
+                                                "--no-progress"}, c.extra), teams, "", 0, 30);
+        EXPECT_EQ(run.status, c.status) << c.extra[0];
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(std::ifstream(same).good());
+}
+
+// A team that plays like KWS until it has started `gHangFrom` matches in this tournament, and then
+// thinks forever (the count lives in memory that the match processes share).
+int* gStarted = nullptr;
+int gHangFrom = 1 << 30;
+
+void CountAndStart(CampEn camp, StringAr opponent) {
+    __atomic_add_fetch(gStarted, 1, __ATOMIC_SEQ_CST);
+    (void)camp, (void)opponent;
+}
+
+MoveRc* StandOrHang(PropRc prop, ViewRc* view) {
+    if (__atomic_load_n(gStarted, __ATOMIC_SEQ_CST) >= gHangFrom) return Loops(prop, view);
+    Release(view);
+    return nullptr;
+}
+
+void InitHanging(TeamRc& team) {
+    team = TeamRc{};
+    team.name = MakeString("Hanger");
+    for (int kind = EATER; kind <= EXPLORER; ++kind) team.players[kind] = &StandOrHang;
+    team.initTeam = &CountAndStart;
+}
+
+TEST(TournamentOutputs, AStoppedRunKeepsWhatItPlayedAndResumePlaysOnlyTheRest) {
+    void* shared = ::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    gStarted = static_cast<int*>(shared);
+    std::vector<TeamEntry> teams = BuiltTeams();
+    teams.push_back(TeamEntry{"HANG", "Hanger", -1, &InitHanging});
+    // 12 matches; the hanger's third match (index 7, "HANG" against "KWS" on arena 0's second seed)
+    // never ends in the stopped run.
+    const std::vector<std::string> options = {"--teams", "KWS,KWR,HANG", "--arenas", "0", "--seeds", "2", "--no-self",
+                                              "-j", "1", "--time-limit", "600", "--no-progress"};
+    const std::string json = TempPath("stopped.json"), csv = TempPath("stopped.csv"), whole = TempPath("whole.json");
+
+    *gStarted = 0;
+    gHangFrom = 5;
+    std::fflush(nullptr);
+    FlushConsole();
+    const pid_t runner = ::fork();
+    if (runner == 0) {
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, STDOUT_FILENO);
+        std::vector<std::string> args = With({PROGRAM}, With(options, {"--json", json, "--csv", csv}));
+        std::vector<const char*> argv;
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        _exit(Main(static_cast<int>(argv.size()), argv.data(), teams));
+    }
+    // The records of the matches before the one that hangs arrive, whole, while it thinks.
+    RecordFileRc stopped;
+    for (int i = 0; i < 600 && stopped.records.size() < 7; ++i) {
+        ::usleep(50000);
+        stopped = RecordFileRc{};
+        std::string error;
+        (void)ReadRecordFile(ReadFile(json), stopped, error);
+    }
+    ASSERT_EQ(stopped.records.size(), 7u);
+    ::kill(runner, SIGKILL);
+    ::waitpid(runner, nullptr, 0);
+    stopped = ReadRecords(json);
+    EXPECT_TRUE(stopped.stopped);
+    ASSERT_EQ(stopped.records.size(), 7u);
+    EXPECT_EQ(Decided(ReadRecords(csv).records), Decided(stopped.records));
+
+    // Resumed, each file gains the five matches it lacks and nothing else is played again: the
+    // records it had keep their times. The files are then the records of one whole run.
+    gHangFrom = 1 << 30;
+    std::string table, wholeTable;
+    ASSERT_EQ(RunMain(With(options, {"--json", whole}), wholeTable, teams), 0);
+    for (const std::string& file : {json, csv}) {
+        const std::vector<MatchRecord> before = ReadRecords(file).records;
+        *gStarted = 0;
+        ASSERT_EQ(RunMain(With(options, {"--resume", file}), table, teams), 0) << file;
+        EXPECT_EQ(*gStarted, 4) << file << ": the hanger plays four of the five matches left";
+        EXPECT_EQ(table, wholeTable);
+        const RecordFileRc after = ReadRecords(file);
+        EXPECT_FALSE(after.stopped);
+        EXPECT_EQ(Decided(after.records), Decided(ReadRecords(whole).records)) << file;
+        for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Fields(after.records[i]), Fields(before[i])) << file;
+        for (std::size_t i = 1; i < after.records.size(); ++i) EXPECT_LT(after.records[i - 1].index, after.records[i].index);
+    }
+    // A file of another run, or of an older program, is not resumed.
+    std::vector<std::string> otherOptions = options;
+    std::find(otherOptions.begin(), otherOptions.end(), "2")->assign(1, '3');   // --seeds 3
+    const ChildRunRc other = RunInChild(With(otherOptions, {"--resume", json}), teams);
+    EXPECT_EQ(other.status, 2);
+    EXPECT_EQ(other.err, "glim-tournament: --resume: '" + json + "' holds the records of another run (options '--teams "
+                         "KWS,KWR,HANG --arenas 0 --seeds 2 --no-self' and '--teams KWS,KWR,HANG --arenas 0 --seeds 3 "
+                         "--no-self'); give the options it was played with\n");
+    WriteFile(csv, WithoutIdentity(ReadFile(csv)));
+    const ChildRunRc old = RunInChild(With(options, {"--resume", csv}), teams);
+    EXPECT_EQ(old.status, 2);
+    EXPECT_NE(old.err.find("carries no run identity"), std::string::npos) << old.err;
+    ::munmap(shared, sizeof(int));
+    for (const std::string& f : {json, csv, whole}) std::remove(f.c_str());
+}
+
+TEST(TournamentOutputs, MatchesThatCannotBeStartedAreAFailedRun) {
+    // Room for no more files: the runner cannot make the channels of its match runners.
+    const ChildRunRc run = RunInChild({"--teams", "KWR,KWS", "--arenas", "0", "--no-progress"}, BuiltTeams(), "", 1);
+    EXPECT_EQ(run.status, 3) << run.out << run.err;
+    EXPECT_NE(run.err.find("glim-tournament: 4 of 4 matches could not be started (cannot start the match: "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("0 matches"), std::string::npos) << run.out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files that are not files.
+
+TEST(TournamentFiles, DirectoriesDevicesAndEndlessSourcesGetOneLine) {
+    const std::string fifo = TempPath("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A writer that never stops: a reader without a limit would never end.
+    std::fflush(nullptr);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        const std::string block(65536, '+');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        _exit(0);
+    }
+    // A FIFO that nobody opens for writing: waiting for a writer would never end.
+    const std::string silent = TempPath("silent_fifo");
+    ASSERT_EQ(::mkfifo(silent.c_str(), 0600), 0);
+    const std::string dir = ::testing::TempDir();
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--arena-file", dir}, "glim-tournament: arena file '" + dir + "': is a directory, not a file; the tournament does not start\n"},
+        {{"--arena-file", "/dev/zero"}, "glim-tournament: arena file '/dev/zero': is not a text file; the tournament does not start\n"},
+        {{"--arena-file", fifo}, "glim-tournament: arena file '" + fifo + "': is too large for a drawing (at most 21 lines of 41 characters); the tournament does not start\n"},
+        {{"--arena-file", silent}, "glim-tournament: arena file '" + silent + "': holds no drawing; the tournament does not start\n"},
+        {{"merge", "/dev/zero"}, "glim-tournament: '/dev/zero': is not a text file\n"},
+        {{"merge", silent}, "glim-tournament: '" + silent + "': neither JSON nor CSV records of glim-tournament\n"},
+        {{"merge", "/dev/urandom"}, "glim-tournament: '/dev/urandom': is not a text file\n"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> args =
+            c.args[0] == "merge" ? c.args : With({"--teams", "KWR,KWS", "--no-progress"}, c.args);
+        const ChildRunRc run = RunInChild(args, std::nullopt, "", 0, 30);
+        EXPECT_EQ(run.status, 2) << c.args[1];
+        EXPECT_EQ(run.err, c.err);
+    }
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    std::remove(fifo.c_str());
+    std::remove(silent.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replay commands: every word quoted, arena files by their absolute path.
+
+MoveRc* StandStill(PropRc, ViewRc* view) {
+    Release(view);
+    return nullptr;
+}
+
+void InitStill(TeamRc& team) {
+    team = TeamRc{};
+    team.name = MakeString("Still");
+    for (int kind = EATER; kind <= EXPLORER; ++kind) team.players[kind] = &StandStill;
+}
+
+TEST(TournamentReplay, CommandsAreQuotedForTheShellAndReplayFromAnyFolder) {
+    // A plugin whose file name is a command for the shell: its code is the name.
+    const std::string folder = TempPath("paste");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    std::vector<TeamEntry> teams = BuiltTeams();
+    teams.push_back(TeamEntry{"$(touch X)", "Sneaky", -1, &InitStill, "/plugins/lib$(touch X).so"});
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(::chdir(SOURCE_DIR.c_str()), 0);
+    std::string out;
+    const int status = RunMain({"--teams", "KWS,$(touch X)", "--arena-file", "arenas/cross.txt", "--one-colour",
+                                "--no-progress", "--json", "-"},
+                               out, teams);
+    ASSERT_EQ(::chdir(here), 0);
+    ASSERT_EQ(status, 0);
+    const nlohmann::json records = nlohmann::json::parse(out).at("records");
+    ASSERT_EQ(records.size(), 3u);
+    const std::string arena = SOURCE_DIR + "/arenas/cross.txt";
+    for (const auto& r : records) {
+        const std::string replay = r.at("replay");
+        const std::string words = TempPath("words");
+        ASSERT_EQ(std::system(("cd '" + folder + "' && printf '%s\\n' " + replay + " > '" + words + "'").c_str()), 0) << replay;
+        std::vector<std::string> expected = {"glim-tournament", "replay"};
+        if (r.at("white").at("code") != "KWS" || r.at("black").at("code") != "KWS")
+            expected.insert(expected.end(), {"--plugin", "/plugins/lib$(touch X).so"});
+        expected.insert(expected.end(), {"--white", r.at("white").at("code"), "--black", r.at("black").at("code"),
+                                         "--arena", arena, "--seed", "1"});
+        EXPECT_EQ(Lines(ReadFile(words)), expected) << replay;
+        std::remove(words.c_str());
+    }
+    EXPECT_FALSE(std::ifstream(folder + "/X").good()) << "a pasted replay ran the command in the team's code";
+
+    // The match of the built team against itself, replayed from another folder.
+    const std::string replay = records.at(0).at("replay");
+    std::vector<std::string> words;
+    std::istringstream in(replay);
+    for (std::string w; in >> w;) words.push_back(w);
+    words.erase(words.begin());
+    words.push_back("--headless");
+    int replayed = 0;
+    const std::string report = OutputOfChild(
+        [&] {
+            if (::chdir(folder.c_str()) != 0) _exit(9);
+            std::vector<const char*> argv{PROGRAM};
+            for (const std::string& w : words) argv.push_back(w.c_str());
+            _exit(Main(static_cast<int>(argv.size()), argv.data()));
+        },
+        replayed);
+    EXPECT_TRUE(WIFEXITED(replayed) && WEXITSTATUS(replayed) == 0) << replay << "\n" << report;
+    EXPECT_NE(report.find("TURN 30"), std::string::npos);
+    ::rmdir(folder.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Repetitions of a pseudo-random match replay it: they count once, and one that ended otherwise is
+// shown.
+
+TEST(TournamentRepeat, IdenticalRepetitionsCountOnceAndADifferentOneIsShown) {
+    const std::vector<std::string> run = {"--teams", "KWR,KWS,KWM", "--arenas", "0,2", "--no-self", "-j", "2", "--no-progress"};
+    const std::string repeated = TempPath("repeated.json");
+    std::string once, thrice;
+    ASSERT_EQ(RunMain(run, once), 0);
+    ASSERT_EQ(RunMain(With(run, {"--repeat", "3", "--json", repeated}), thrice), 0);
+    const std::vector<std::string> a = Lines(once), b = Lines(thrice);
+    ASSERT_EQ(a.size(), b.size()) << thrice;
+    EXPECT_EQ(b[0], "36 matches, 24 repetitions of a match counted once");
+    for (std::size_t i = 1; i < a.size(); ++i) EXPECT_EQ(b[i], a[i]);   // the same table, margins and all
+
+    // A repetition with another result is a reproducibility failure: shown, and not counted.
+    nlohmann::json doc = nlohmann::json::parse(ReadFile(repeated));
+    auto& changed = doc["records"][7];
+    ASSERT_EQ(changed.at("repetition"), 1);
+    changed["white"]["score"] = changed["white"]["score"].get<int>() + 1000;
+    changed["white"]["apples"] = changed["white"]["apples"].get<int>() + 1000;
+    changed["winner"] = "white";
+    WriteFile(repeated, doc.dump());
+    std::string merged;
+    ASSERT_EQ(RunMain({"merge", repeated}, merged), 0);
+    const std::vector<std::string> m = Lines(merged);
+    EXPECT_EQ(m[0], "36 matches, 23 repetitions of a match counted once, 1 repetition that ended otherwise");
+    for (std::size_t i = 1; i < a.size(); ++i) EXPECT_EQ(m[i], a[i]);
+    const std::size_t shown = merged.find("\nRepetitions that did not replay their match (only the first counts)\n");
+    ASSERT_NE(shown, std::string::npos) << merged;
+    const std::string w = changed["white"]["code"], bl = changed["black"]["code"];
+    EXPECT_NE(merged.find("  match 7: " + w + " (white) against " + bl + " (black), arena 0, seed 34, repetition 1: normal " +
+                              std::to_string(changed["white"]["score"].get<int>()) + " to " +
+                              std::to_string(changed["black"]["score"].get<int>()),
+                          shown),
+              std::string::npos)
+        << merged;
+    std::remove(repeated.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Smaller promises of the command line.
+
+TEST(TournamentOptions, TheVersionIsTheProjects) {
+    const std::string top = ReadFile(SOURCE_DIR + "/CMakeLists.txt");
+    const std::size_t at = top.find("project(glim VERSION ");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t from = at + std::string("project(glim VERSION ").size();
+    const std::string version = top.substr(from, top.find_first_of(" )", from) - from);
+    std::string out;
+    EXPECT_EQ(RunMain({"--version"}, out), 0);
+    EXPECT_EQ(out, "glim-tournament " + version + "\n");
+}
+
+TEST(TournamentOptions, TheSameArenaSeedOrFileTwiceIsRefused) {
+    const std::string cross = SOURCE_DIR + "/arenas/cross.txt";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--arenas", "1,1"}, "glim-tournament: --arenas: arena 1 is given twice\n"},
+        {{"--seed-list", "5,5"}, "glim-tournament: --seed-list: seeds 5 and 5 play the same games (the generator has 1013 states)\n"},
+        {{"--seed-list", "7,1020"}, "glim-tournament: --seed-list: seeds 7 and 1020 play the same games (the generator has 1013 states)\n"},
+        {{"--arena-file", cross, "--arena-file", SOURCE_DIR + "/arenas/../arenas/cross.txt"},
+         "glim-tournament: --arena-file: '" + SOURCE_DIR + "/arenas/../arenas/cross.txt' is given twice\n"},
+        {{"--json", "a.json", "--svg", "./a.json"}, "glim-tournament: --json and --svg name the same file './a.json'\n"},
+    };
+    for (const Case& c : cases) {
+        const ChildRunRc run = RunInChild(c.args);
+        EXPECT_EQ(run.status, 2) << c.args[1];
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+template <int N>
+void InitStatue(TeamRc& team) {
+    team = TeamRc{};
+    team.name = MakeString(N == 1 ? "Statue\x1b[2J\a One" : "Statue Two");
+    for (int kind = EATER; kind <= EXPLORER; ++kind) team.players[kind] = &StandStill;
+}
+
+TEST(TournamentText, EqualPointsAreADrawThatTheGameGaveToBlackAndNamesReachNoTerminalRaw) {
+    // Two teams that stand still end every match 0 to 0.
+    std::vector<TeamEntry> teams = BuiltTeams();
+    const std::string longCode = "statue-with-a-rather-long-plugin-file-name";
+    teams.push_back(TeamEntry{longCode, "Statue\x1b[2J\a One", -1, &InitStatue<1>});
+    teams.push_back(TeamEntry{"S2", "Statue Two", -1, &InitStatue<2>});
+    const std::string csv = TempPath("statues.csv"), svg = TempPath("statues.svg");
+    std::string out;
+    ASSERT_EQ(RunMain({"--teams", longCode + ",S2", "--arenas", "0", "--no-self", "--no-progress", "--json", "-", "--csv",
+                       csv, "--svg", svg},
+                      out, teams),
+              0);
+    const nlohmann::json records = nlohmann::json::parse(out).at("records");
+    ASSERT_EQ(records.size(), 2u);
+    for (const auto& r : records) {
+        EXPECT_EQ(r.at("winner"), "draw");
+        EXPECT_EQ(r.at("equalPoints"), true);
+    }
+    const std::vector<std::string> rows = Lines(ReadFile(csv));
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<std::string> header = CsvRow(rows[0]);
+    const std::size_t column = std::find(header.begin(), header.end(), "equal_points") - header.begin();
+    ASSERT_LT(column, header.size());
+    EXPECT_EQ(CsvRow(rows[1]).at(column), "1");
+
+    // The table on standard error: both drew both, and the name's control characters show as '?'.
+    const ChildRunRc run = RunInChild({"--teams", longCode + ",S2", "--arenas", "0", "--no-self", "--no-progress"}, teams);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(" Statue?[2J? One  " + longCode + "    2    0    2    0"), std::string::npos) << run.out;
+    for (char c : run.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+
+    // The picture: no control character (XML forbids them), and room for the long code left of the
+    // matrix and of the Elo bars.
+    const std::string picture = ReadFile(svg);
+    for (char c : picture) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+    int labels = 0;
+    for (std::size_t at = picture.find("text-anchor=\"end\">" + longCode + "<"); at != std::string::npos;
+         at = picture.find("text-anchor=\"end\">" + longCode + "<", at + 1)) {
+        const std::size_t x = picture.rfind("<text x=\"", at);
+        const int right = std::stoi(picture.substr(x + 9));
+        EXPECT_GE(right, static_cast<int>(longCode.size()) * SVG_CHAR_WIDTH) << picture.substr(x, at - x);
+        ++labels;
+    }
+    EXPECT_EQ(labels, 2);
+    std::remove(csv.c_str());
+    std::remove(svg.c_str());
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// The documentation: every command shown after a "$ " prompt runs, in a folder of its own and
+// with the built program first on the path, and prints what the documentation shows.
+
+struct ShownCommandRc {
+    std::string command;
+    std::string output;
+};
+
+std::vector<ShownCommandRc> ShownCommands(const std::string& doc) {
+    std::vector<ShownCommandRc> shown;
+    const std::vector<std::string> lines = Lines(doc);
+    bool inBlock = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.rfind("    $ ", 0) == 0) {
+            shown.push_back({line.substr(6), ""});
+            inBlock = true;
+            continue;
+        }
+        if (!inBlock) continue;
+        if (line.rfind("    ", 0) == 0) {
+            shown.back().output += line.substr(4) + "\n";
+        } else if (line.empty()) {
+            // A blank line belongs to the output when the block goes on after it.
+            std::size_t next = i + 1;
+            while (next < lines.size() && lines[next].empty()) ++next;
+            if (next < lines.size() && lines[next].rfind("    ", 0) == 0) shown.back().output += "\n";
+            else inBlock = false;
+        } else {
+            inBlock = false;
+        }
+    }
+    return shown;
+}
+
+TEST(TournamentDocs, EveryPromptedCommandOfTheGuidePrintsWhatItShows) {
+    const std::string program = GLIM_TOURNAMENT_PROGRAM;
+    const std::string bin = program.substr(0, program.rfind('/'));
+    const std::vector<ShownCommandRc> shown = ShownCommands(ReadFile(SOURCE_DIR + "/docs/tournaments.md"));
+    ASSERT_GE(shown.size(), 7u);
+    const std::string folder = TempPath("docs");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    for (const ShownCommandRc& c : shown) {
+        const std::string out = TempPath("docs_out");
+        const std::string script =
+            "cd '" + folder + "' && export PATH='" + bin + "':\"$PATH\" && (" + c.command + ") > '" + out + "' 2>&1";
+        (void)std::system(("sh -c " + ShellWord(script) + " </dev/null").c_str());
+        EXPECT_EQ(ReadFile(out), c.output) << "$ " << c.command;
+        std::remove(out.c_str());
+    }
+    (void)std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+
+// The README's round-robin table is what the command above it prints.
+TEST(TournamentDocs, TheReadmesRoundRobinIsWhatTheProgramPrints) {
+    const std::vector<std::string> lines = Lines(ReadFile(SOURCE_DIR + "/README.md"));
+    const auto command = std::find(lines.begin(), lines.end(), "    ./build/release/glim-tournament");
+    ASSERT_NE(command, lines.end());
+    std::string shown;
+    for (auto it = command + 2; it != lines.end() && (it->rfind("    ", 0) == 0 || it->empty()); ++it) {
+        if (it->empty() && (it + 1 == lines.end() || (it + 1)->rfind("    ", 0) != 0)) break;
+        shown += (it->empty() ? "" : it->substr(4)) + "\n";
+    }
+    const std::string out = TempPath("readme_out");
+    ASSERT_EQ(std::system(("'" + std::string(GLIM_TOURNAMENT_PROGRAM) + "' > '" + out + "' 2>&1 </dev/null").c_str()), 0);
+    EXPECT_EQ(ReadFile(out), shown);
+    std::remove(out.c_str());
 }
 
 }  // namespace

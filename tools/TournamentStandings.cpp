@@ -1,0 +1,196 @@
+// The standings of a tournament from its match records: results, points by source, the score
+// matrix and the Elo estimates. Pure computation: nothing here reads or writes a file.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "tools/Tournament.h"
+#include "tools/TournamentInternal.h"
+
+namespace glim::tournament {
+
+// ---------------------------------------------------------------------------------------------
+// Elo: the ratings that make the results most likely under the logistic model, with two virtual
+// draws of every team against a player of rating 0 so that a team that won (or lost) everything
+// still gets a finite rating. The margin is 1.96 standard errors from the curvature of the
+// likelihood at the estimate (each team's rating with the others held fixed). The ratings are
+// shown with the mean of the field at 0; the curvature is taken before that shift, where the
+// virtual opponent really is at 0, and with every opponent at its own estimate.
+
+void EstimateElo(int n, const std::vector<GameResult>& games, std::vector<double>& elo, std::vector<double>& margin) {
+    constexpr double PRIOR_DRAWS = 2.0;
+    const double c = std::log(10.0) / 400.0;
+    auto expected = [](double ra, double rb) { return 1.0 / (1.0 + std::pow(10.0, (rb - ra) / 400.0)); };
+    const std::size_t count = static_cast<std::size_t>(std::max(0, n));
+    elo.assign(count, 0.0);
+    margin.assign(count, 0.0);
+    std::vector<std::vector<const GameResult*>> of(count);
+    for (const GameResult& g : games) {
+        of[static_cast<std::size_t>(g.a)].push_back(&g);
+        of[static_cast<std::size_t>(g.b)].push_back(&g);
+    }
+    // The slope and the curvature of team i's log-likelihood at the current ratings.
+    auto slopeAndCurvature = [&](std::size_t i, double& slope, double& curvature) {
+        const double ri = elo[i];
+        const double e0 = expected(ri, 0.0);
+        slope = PRIOR_DRAWS * (0.5 - e0);
+        curvature = PRIOR_DRAWS * e0 * (1 - e0);
+        for (const GameResult* g : of[i]) {
+            const bool isA = static_cast<std::size_t>(g->a) == i;
+            const double s = isA ? g->scoreA : 1.0 - g->scoreA;
+            const double e = expected(ri, elo[static_cast<std::size_t>(isA ? g->b : g->a)]);
+            slope += s - e;
+            curvature += e * (1 - e);
+        }
+    };
+    for (int iter = 0; iter < 500; ++iter) {
+        double change = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            double slope = 0, curvature = 0;
+            slopeAndCurvature(i, slope, curvature);
+            const double step = slope / (c * curvature);
+            elo[i] += step;
+            change = std::max(change, std::fabs(step));
+        }
+        if (change < 1e-9) break;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        double slope = 0, curvature = 0;
+        slopeAndCurvature(i, slope, curvature);
+        margin[i] = 1.96 / (c * std::sqrt(curvature));
+    }
+    double mean = 0;
+    for (double r : elo) mean += r;
+    if (count > 0) mean /= static_cast<double>(count);
+    for (double& r : elo) r -= mean;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standings.
+
+namespace {
+
+// A repetition replays its match when everything the match decided is the same; the times of the
+// calls and of the match are the machine's, not the match's.
+bool SameMatch(const MatchRecord& a, const MatchRecord& b) {
+    if (a.outcome != b.outcome || a.winner != b.winner || a.faultCamp != b.faultCamp || a.message != b.message) return false;
+    for (int c = 0; c < 2; ++c) {
+        const SideRc& x = a.side[c];
+        const SideRc& y = b.side[c];
+        if (x.score != y.score || x.apples != y.apples || x.bonuses != y.bonuses || x.kills != y.kills ||
+            x.mines != y.mines || x.calls != y.calls)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ResultsRc ComputeResults(std::vector<MatchRecord> records) {
+    std::sort(records.begin(), records.end(), [](const MatchRecord& a, const MatchRecord& b) { return a.index < b.index; });
+    ResultsRc res;
+    std::map<std::string, std::size_t> slot;
+    std::vector<StandingRc> teams;
+    auto teamOf = [&](const SideRc& s) {
+        auto it = slot.find(s.code);
+        if (it != slot.end()) return it->second;
+        StandingRc t;
+        t.code = s.code;
+        t.name = s.name;
+        teams.push_back(t);
+        return slot[s.code] = teams.size() - 1;
+    };
+    // The first record of every pseudo-random match: the one its repetitions are held against.
+    using MatchKey = std::tuple<std::string, CARDINAL, std::string, std::string>;
+    std::map<MatchKey, std::size_t> firstOf;
+    std::vector<GameResult> games;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const MatchRecord& r = records[k];
+        ++res.matches;
+        const std::size_t w = teamOf(r.side[0]), b = teamOf(r.side[1]);
+        if (!r.realRandom) {
+            const auto [first, isNew] = firstOf.emplace(MatchKey{r.arena, r.seed, r.side[0].code, r.side[1].code}, k);
+            if (!isNew) {
+                const MatchRecord& original = records[first->second];
+                if (SameMatch(original, r)) ++res.repeated;
+                else res.notReproduced.emplace_back(original, r);
+                continue;
+            }
+        }
+        if (r.outcome != OutcomeEn::NORMAL) {
+            ++res.failures;
+            res.failed.push_back(r);
+        }
+        // A team against itself tells nothing about its strength.
+        if (w == b) {
+            ++res.selfMatches;
+            continue;
+        }
+        if (r.winner == WinnerEn::NONE) continue;
+        const std::size_t idx[2] = {w, b};
+        const WinnerEn mine[2] = {WinnerEn::WHITE, WinnerEn::BLACK};
+        for (int c = 0; c < 2; ++c) {
+            StandingRc& t = teams[idx[c]];
+            const SideRc& me = r.side[c];
+            const SideRc& them = r.side[1 - c];
+            ++t.played;
+            if (r.outcome == OutcomeEn::NORMAL) {
+                t.pointsFor += me.score;
+                t.pointsAgainst += them.score;
+                t.apples += me.apples;
+                t.bonuses += me.bonuses;
+                t.kills += me.kills;
+                t.mines += me.mines;
+            }
+            if (r.winner == WinnerEn::DRAW) ++t.drawn;
+            else if (r.winner == mine[c]) ++t.won;
+            else {
+                ++t.lost;
+                if (r.outcome != OutcomeEn::NORMAL) ++t.forfeits;
+            }
+        }
+        const double sw = r.winner == WinnerEn::WHITE ? 1.0 : r.winner == WinnerEn::BLACK ? 0.0 : 0.5;
+        games.push_back(GameResult{static_cast<int>(w), static_cast<int>(b), sw});
+    }
+    std::vector<double> elo, margin;
+    EstimateElo(static_cast<int>(teams.size()), games, elo, margin);
+    for (std::size_t i = 0; i < teams.size(); ++i) {
+        teams[i].score = teams[i].won + teams[i].drawn / 2.0;
+        teams[i].elo = elo[i];
+        teams[i].eloMargin = margin[i];
+    }
+    std::vector<std::size_t> order(teams.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const StandingRc& x = teams[a];
+        const StandingRc& y = teams[b];
+        if (x.score != y.score) return x.score > y.score;
+        if (x.pointsFor - x.pointsAgainst != y.pointsFor - y.pointsAgainst)
+            return x.pointsFor - x.pointsAgainst > y.pointsFor - y.pointsAgainst;
+        if (x.pointsFor != y.pointsFor) return x.pointsFor > y.pointsFor;
+        return x.code < y.code;
+    });
+    std::vector<std::size_t> rank(teams.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        res.table.push_back(teams[order[i]]);
+        rank[order[i]] = i;
+    }
+    const std::size_t n = teams.size();
+    std::vector<std::vector<double>> sum(n, std::vector<double>(n, 0.0));
+    res.games.assign(n, std::vector<int>(n, 0));
+    for (const GameResult& g : games) {
+        const std::size_t a = rank[static_cast<std::size_t>(g.a)], b = rank[static_cast<std::size_t>(g.b)];
+        sum[a][b] += g.scoreA;
+        sum[b][a] += 1.0 - g.scoreA;
+        ++res.games[a][b];
+        ++res.games[b][a];
+    }
+    res.matrix.assign(n, std::vector<double>(n, -1.0));
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = 0; b < n; ++b)
+            if (res.games[a][b] > 0) res.matrix[a][b] = 100.0 * sum[a][b] / res.games[a][b];
+    return res;
+}
+
+}  // namespace glim::tournament
