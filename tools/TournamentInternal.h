@@ -17,6 +17,10 @@ void EnsureFrontEnd();
 // TRUE once the front end is set up (the replay sets it up itself, with the real keyboard).
 extern bool gFrontEndReady;
 
+// A team's record as the drawing checks need it: which kinds have a procedure. A plugin team's
+// comes from its probe, so no plugin code runs in the runner.
+TeamRc KindsOfTeam(const TeamEntry& entry);
+
 // The word as the shell reads it: unchanged when plain, otherwise in single quotes.
 std::string ShellWord(const std::string& word);
 
