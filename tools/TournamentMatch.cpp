@@ -363,7 +363,7 @@ int WaitForMatch(pid_t pid, int consoleFd, double limit, KeptConsoleRc& kept, bo
         // Without a process descriptor (an old kernel), look every few milliseconds.
         const int wait = left <= 0 ? 0 : pidFd < 0 ? 2 : static_cast<int>(std::min(std::ceil(left * 1000.0), 1e9));
         const int r = ::poll(p, 2, wait);
-        if (r < 0 && errno != EINTR) break;
+        if (r < 0 && errno != EINTR) ::usleep(2000);
         if (r > 0 && (p[1].revents & (POLLIN | POLLHUP)) != 0) consoleOpen = ReadConsole(consoleFd, kept, 16);
         bool ended = r > 0 && (p[0].revents & POLLIN) != 0;
         if (pidFd < 0) {
@@ -371,7 +371,8 @@ int WaitForMatch(pid_t pid, int consoleFd, double limit, KeptConsoleRc& kept, bo
             ended = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
         }
         if (ended) break;
-        if (left <= 0 && r == 0) {
+        // Past the limit (and not ended at the last look): also a match that keeps printing.
+        if (left <= 0) {
             timedOut = true;
             break;
         }

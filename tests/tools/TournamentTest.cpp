@@ -625,16 +625,27 @@ MoveRc* FloodsThenThrows(PropRc, ViewRc* view) {
     throw std::runtime_error("thrown after the flood");
 }
 
+// Prints without end, straight to its standard output.
+MoveRc* FloodsForever(PropRc, ViewRc* view) {
+    Release(view);
+    const std::string block(1 << 16, '~');
+    for (;;)
+        if (::write(STDOUT_FILENO, block.data(), block.size()) < 0) break;
+    return nullptr;
+}
+
+template <BehaviourProc Proc>
 void InitFlooding(TeamRc& team) {
     team = TeamRc{};
     team.name = MakeString("Flooder");
-    for (int kind = EATER; kind <= EXPLORER; ++kind) team.players[kind] = &FloodsThenThrows;
+    for (int kind = EATER; kind <= EXPLORER; ++kind) team.players[kind] = Proc;
 }
 
 TEST(TournamentIsolation, AFailedMatchKeepsTheHeadAndTheTailOfItsConsole) {
     RunConfRc conf;
     conf.teams = BuiltTeams();
-    conf.teams.push_back(TeamEntry{"FLOOD", "Flooder", -1, &InitFlooding});
+    conf.teams.push_back(TeamEntry{"FLOOD", "Flooder", -1, &InitFlooding<&FloodsThenThrows>});
+    conf.teams.push_back(TeamEntry{"FOREVER", "Flooder", -1, &InitFlooding<&FloodsForever>});
     conf.arenas = BuiltInArenas();
     const auto records = RunMatches(conf, {MatchSpec{0, IndexOf(conf.teams, "FLOOD"), IndexOf(conf.teams, "KWS"), 0, 34, 0}});
     const MatchRecord& r = records.at(0);
@@ -655,6 +666,16 @@ TEST(TournamentIsolation, AFailedMatchKeepsTheHeadAndTheTailOfItsConsole) {
     EXPECT_GT(std::stoul(console.substr(gap + 6, marker - gap - 6)), 400000u - 32u * 1024u);
     // A normal match keeps nothing.
     EXPECT_EQ(RunMatches(conf, {MatchSpec{0, IndexOf(conf.teams, "KWS"), IndexOf(conf.teams, "KWR"), 0, 34, 0}}).at(0).console, "");
+
+    // A team that never stops printing is stopped at the time limit like one that computes.
+    conf.timeLimit = 1.0;
+    const MatchRecord forever =
+        RunMatches(conf, {MatchSpec{0, IndexOf(conf.teams, "KWS"), IndexOf(conf.teams, "FOREVER"), 0, 34, 0}}).at(0);
+    EXPECT_EQ(forever.outcome, "timeout");
+    EXPECT_EQ(forever.faultCamp, "black");
+    EXPECT_LT(forever.seconds, 10.0);
+    EXPECT_LE(forever.console.size(), 32u * 1024u + 64u);
+    EXPECT_EQ(forever.console.substr(forever.console.size() - 100), std::string(100, '~'));
 }
 
 // ---------------------------------------------------------------------------------------------
