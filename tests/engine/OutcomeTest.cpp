@@ -3,6 +3,7 @@
 // process ends, whatever status it ends with.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -99,10 +100,11 @@ TEST(Outcome, EveryEndOfAMatchIsRecordedWithWhoFailedAndTheStatusItEndsWith) {
              });
          },
          MatchEndEn::TEAM_FAILURE, TeamCodeEn::BEHAVIOUR, BLACK, HUNTER, false, "the hunter gave up"},
-        {"a behaviour writes through a null pointer",
+        {"a behaviour crashes",
          [](TeamsAr&) {
              glim::test::ScriptBehaviour(WHITE, EXPLORER, [](const PropRc&) -> MoveRc* {
-                 *static_cast<volatile int*>(nullptr) = 1;
+                 // The signal of an invalid memory access, without the undefined behaviour of making one.
+                 std::raise(SIGSEGV);
                  return nullptr;
              });
          },
