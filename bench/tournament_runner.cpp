@@ -1,8 +1,8 @@
 // glim_bench_tournament_runner: what glim-tournament's runner costs beside the matches it plays.
 //
-// Runner/empty/jobs:N plays matches that end in the white team's start procedure: every one still
-// takes a fresh fork of a process that has never played, the console file, the report and the
-// record, but no turn of the game. Its time per match (wall time, "per_match") is the runner's own
+// Runner/empty/jobs:N plays matches that end in the white team's start procedure (a forfeit):
+// every one still takes a fresh fork of a process that has never played, its process group and
+// console pipe, the report and the record, but no turn of the game. Its time per match (wall time, "per_match") is the runner's own
 // cost of a match. Runner/still/jobs:N plays whole matches between two teams that stand still (all
 // turns of the engine, next to nothing in the teams); "play_ms" is the mean time the match
 // processes measured for their own play, so per_match minus play_ms is again the overhead.

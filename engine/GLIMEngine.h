@@ -111,6 +111,48 @@ constexpr int TEAM_FAILURE_STATUS = 3;
 constexpr int ENGINE_FAILURE_STATUS = 4;
 
 // ---------------------------------------------------------------------------------------------
+// How the match ended, as a value. The traps record it where they catch a failure, before their
+// report is printed, so a program that runs matches learns what happened from this value and
+// never from the console report.
+
+enum class MatchEndEn : std::uint8_t {
+    NONE,             // no match has been started
+    DRAWING_REFUSED,  // the drawing failed its checks; nothing was played
+    PLAYING,          // under way: a process that ends now ended outside the traps
+    NORMAL,           // played to its end
+    TEAM_FAILURE,     // a team's procedure, or the move list it returned, failed
+    ENGINE_FAILURE,   // the engine itself failed
+    QUIT,             // ended with a quit key
+};
+
+// Which team code runs: the code a failure is blamed on.
+enum class TeamCodeEn : std::uint8_t { NONE, BEHAVIOUR, MOVE_LL_CHECK, MOVE_LL_DISPOSE, INIT_TEAM, END_TEAM };
+
+constexpr std::size_t OUTCOME_MESSAGE_LEN = 240;
+
+struct MatchOutcomeRc {
+    MatchEndEn end;
+    TeamCodeEn where;       // the team code that failed (TEAM_FAILURE)
+    CampEn camp;            // the camp whose code failed (TEAM_FAILURE)
+    ObjectEn kind;          // the player whose behaviour or move list failed; NO_EL for a start or end procedure
+    bool outOfMemory;       // the failure was an allocation that was refused
+    char message[OUTCOME_MESSAGE_LEN];  // the run-time's message as the report's last line names it, cut to fit
+};
+
+extern MatchOutcomeRc gOutcome;
+
+// Called with the outcome every time it is recorded, also from the crash handler: a listener
+// must be async-signal-safe (copying the record is).
+using OutcomeListenerProc = void (*)(const MatchOutcomeRc& outcome);
+void SetOutcomeListener(OutcomeListenerProc listener);
+
+// Records an end without a failure (PLAYING, NORMAL, DRAWING_REFUSED, QUIT).
+void RecordMatchEnd(MatchEndEn end);
+
+// The status a program that played a match ends with after it ended this way.
+int ExitStatusOf(MatchEndEn end);
+
+// ---------------------------------------------------------------------------------------------
 // Cells, walls and elements.
 
 void CreateArena();

@@ -150,23 +150,26 @@ void PlayGLIM(GameConfRc conf, GameModeRc mode, TeamsAr teams) {
     if (gCollisionPls[EATER][EATER] == nullptr) FillInteractionTables();
     gConf = conf;
     gMode = mode;
-    gTeamFailureReported = false;
+    RecordMatchEnd(MatchEndEn::PLAYING);
     try {
         PlayMatch(teams);
     } catch (...) {
-        // The match is abandoned. Team failures were reported by the inner traps (which forgot
-        // the current player); a player still current means the engine itself failed.
+        // The match is abandoned. Team failures were recorded and reported by the inner traps
+        // (which forgot the current player); a player still current means the engine itself failed.
         const char* message = CurrentFailureMessage();
         if (gPlNow != nullptr) {
+            RecordFailure(MatchEndEn::ENGINE_FAILURE, TeamCodeEn::NONE, gPlNow->prop.camp, gPlNow->prop.plType, message);
             ReportEngineFailure(message);
-            EndProgram(ENGINE_FAILURE_STATUS);
+            EndProgram(ExitStatusOf(MatchEndEn::ENGINE_FAILURE));
         }
-        if (gTeamFailureReported) EndProgram(TEAM_FAILURE_STATUS);
+        if (gOutcome.end == MatchEndEn::TEAM_FAILURE) EndProgram(ExitStatusOf(MatchEndEn::TEAM_FAILURE));
+        RecordFailure(MatchEndEn::ENGINE_FAILURE, TeamCodeEn::NONE, WHITE, NO_EL, message);
         WrStr("The GLIMEngine has detected an error outside the moves of a player.");
         WrLn();
         WrFailureMessage(message);
-        EndProgram(ENGINE_FAILURE_STATUS);
+        EndProgram(ExitStatusOf(MatchEndEn::ENGINE_FAILURE));
     }
+    RecordMatchEnd(MatchEndEn::NORMAL);
 }
 
 void CheckKey(char c, bool checkPause, bool putDefaultMessage) {
@@ -190,8 +193,9 @@ void CheckKey(char c, bool checkPause, bool putDefaultMessage) {
             PutComment(2, "Slower GUI animation");
             break;
         case 'q': case 'Q': case 'a': case 'A':
+            RecordMatchEnd(MatchEndEn::QUIT);
             FlushConsole();
-            std::exit(QUIT_STATUS);
+            std::exit(ExitStatusOf(MatchEndEn::QUIT));
         case 'd': case 'D':
             Toggle(gMode.showDetails, "Set showDetails", "Reset showDetails");
             break;

@@ -81,9 +81,9 @@ MoveRc* CallPlBehaviour(BehaviourProc plBehaviourProc, PropRc prop, ViewRc* view
         return moves;
     } catch (...) {
         if (gPlNow != nullptr) {
+            RecordFailure(MatchEndEn::TEAM_FAILURE, TeamCodeEn::BEHAVIOUR, prop.camp, prop.plType, CurrentFailureMessage());
             ReportBehaviourFailure(teamNames, CurrentFailureMessage());
             gPlNow = nullptr;
-            gTeamFailureReported = true;
         }
         throw;
     }
@@ -96,8 +96,8 @@ void CallInitTeamProc(const TeamsAr& teams, CampEn camp) {
         TeamCodeScope scope(TeamCodeEn::INIT_TEAM, camp, &names);
         teams[camp].initTeam(camp, teams[OppositeCamp(camp)].name);
     } catch (...) {
+        RecordFailure(MatchEndEn::TEAM_FAILURE, TeamCodeEn::INIT_TEAM, camp, NO_EL, CurrentFailureMessage());
         ReportTeamProcFailure(true, teams[camp].name, CurrentFailureMessage());
-        gTeamFailureReported = true;
         throw;
     }
 }
@@ -109,8 +109,8 @@ void CallEndTeamProc(const TeamsAr& teams, CampEn camp) {
         TeamCodeScope scope(TeamCodeEn::END_TEAM, camp, &names);
         teams[camp].endTeam(camp == gStatistics.winnerCamp);
     } catch (...) {
+        RecordFailure(MatchEndEn::TEAM_FAILURE, TeamCodeEn::END_TEAM, camp, NO_EL, CurrentFailureMessage());
         ReportTeamProcFailure(false, teams[camp].name, CurrentFailureMessage());
-        gTeamFailureReported = true;
         throw;
     }
 }
@@ -137,9 +137,10 @@ void CheckMoveLL(MoveRc* moves) {
         }
     } catch (...) {
         if (gPlNow != nullptr) {
+            RecordFailure(MatchEndEn::TEAM_FAILURE, TeamCodeEn::MOVE_LL_CHECK, gPlNow->prop.camp, gPlNow->prop.plType,
+                          CurrentFailureMessage());
             ReportMoveLLFailure(false, ctr, CurrentFailureMessage());
             gPlNow = nullptr;
-            gTeamFailureReported = true;
         }
         throw;
     }
@@ -161,9 +162,10 @@ void DisposeMoveLL(MoveRc* move, CARDINAL ctr) {
         }
     } catch (...) {
         if (gPlNow != nullptr) {
+            RecordFailure(MatchEndEn::TEAM_FAILURE, TeamCodeEn::MOVE_LL_DISPOSE, gPlNow->prop.camp, gPlNow->prop.plType,
+                          CurrentFailureMessage());
             ReportMoveLLFailure(true, ctr, CurrentFailureMessage());
             gPlNow = nullptr;
-            gTeamFailureReported = true;
         }
         throw;
     }

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -10,9 +11,35 @@
 
 namespace glim {
 
-bool gTeamFailureReported = false;
+MatchOutcomeRc gOutcome{};
 
 namespace {
+
+OutcomeListenerProc gOutcomeListener = nullptr;
+
+// Async-signal-safe: the crash handler records through here.
+void Record(MatchEndEn end, TeamCodeEn where, CampEn camp, ObjectEn kind, const char* message, bool outOfMemory) {
+    gOutcome.end = end;
+    gOutcome.where = where;
+    gOutcome.camp = camp;
+    gOutcome.kind = kind;
+    gOutcome.outOfMemory = outOfMemory;
+    std::size_t n = 0;
+    for (; message != nullptr && message[n] != '\0' && n + 1 < OUTCOME_MESSAGE_LEN; ++n) gOutcome.message[n] = message[n];
+    gOutcome.message[n] = '\0';
+    if (gOutcomeListener != nullptr) gOutcomeListener(gOutcome);
+}
+
+bool CurrentFailureIsOutOfMemory() {
+    if (!std::current_exception()) return false;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 // What the crash handler needs to name the failing code. Written only on the engine's thread
 // outside the handler.
@@ -66,6 +93,23 @@ const char* CurrentFailureMessage() {
         return e.what();
     } catch (...) {
         return "unknown exception";
+    }
+}
+
+void SetOutcomeListener(OutcomeListenerProc listener) { gOutcomeListener = listener; }
+
+void RecordMatchEnd(MatchEndEn end) { Record(end, TeamCodeEn::NONE, WHITE, NO_EL, "", false); }
+
+void RecordFailure(MatchEndEn end, TeamCodeEn where, CampEn camp, ObjectEn kind, const char* message) {
+    Record(end, where, camp, kind, message, CurrentFailureIsOutOfMemory());
+}
+
+int ExitStatusOf(MatchEndEn end) {
+    switch (end) {
+        case MatchEndEn::TEAM_FAILURE: return TEAM_FAILURE_STATUS;
+        case MatchEndEn::ENGINE_FAILURE: return ENGINE_FAILURE_STATUS;
+        case MatchEndEn::QUIT: return QUIT_STATUS;
+        default: return 0;
     }
 }
 
@@ -179,6 +223,10 @@ void CrashHandler(int sig, siginfo_t*, void*) {
     if (kind != TeamCodeEn::NONE) {
         gTeamCodeKind = static_cast<int>(TeamCodeEn::NONE);  // a second fault goes to the default
         const char* message = SignalMessage(sig);
+        const bool ofPlayer = kind == TeamCodeEn::BEHAVIOUR || kind == TeamCodeEn::MOVE_LL_CHECK ||
+                              kind == TeamCodeEn::MOVE_LL_DISPOSE;
+        Record(MatchEndEn::TEAM_FAILURE, kind, ofPlayer && gPlNow != nullptr ? gPlNow->prop.camp : gTeamCodeCamp,
+               ofPlayer && gPlNow != nullptr ? gPlNow->prop.plType : NO_EL, message, false);
         switch (kind) {
             case TeamCodeEn::BEHAVIOUR:
                 if (gPlNow != nullptr && gTeamCodeNames != nullptr) ReportBehaviourFailure(*gTeamCodeNames, message);
@@ -197,7 +245,7 @@ void CrashHandler(int sig, siginfo_t*, void*) {
         }
         FlushConsole();
         RestoreKeyboard();
-        _exit(TEAM_FAILURE_STATUS);
+        _exit(ExitStatusOf(MatchEndEn::TEAM_FAILURE));
     }
     // Not in team code: leave the terminal as it was found and let the signal do what it did
     // before the engine took it over (returning from the handler repeats the fault).

@@ -9,9 +9,6 @@
 
 namespace glim {
 
-// Which team code is running, for the crash handler.
-enum class TeamCodeEn { NONE, BEHAVIOUR, MOVE_LL_CHECK, MOVE_LL_DISPOSE, INIT_TEAM, END_TEAM };
-
 // Marks team code (or the walk of a list a team built) as running while it lives.
 class TeamCodeScope {
 public:
@@ -32,6 +29,10 @@ void SetTeamCodeLink(CARDINAL ctr);
 // The message of the failure being handled (inside a catch block).
 const char* CurrentFailureMessage();
 
+// Records a failure caught by a trap as the match's outcome (inside a catch block: an allocation
+// that was refused is told apart from other failures).
+void RecordFailure(MatchEndEn end, TeamCodeEn where, CampEn camp, ObjectEn kind, const char* message);
+
 // Reports. Each ends with the line that names the run-time's message: "Run-time error: " and the
 // exception's what() text, or for a crash a description of the signal ("segmentation fault
 // (SIGSEGV): ...").
@@ -40,10 +41,6 @@ void ReportMoveLLFailure(bool whileReleasing, CARDINAL ctr, const char* message)
 void ReportTeamProcFailure(bool isInit, const StringAr& teamName, const char* message);
 void ReportEngineFailure(const char* message);
 void WrFailureMessage(const char* message);
-
-// Set by the inner traps when they reported a failure of team code, so that the match's trap
-// ends the program with the team-failure status.
-extern bool gTeamFailureReported;
 
 // Installs the crash handlers for team code (once per process).
 void InstallCrashHandlers();

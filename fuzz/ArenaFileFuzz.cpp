@@ -2,7 +2,7 @@
 // that the reader opens by its /proc path, as it would open a file named on the command line. A
 // file is either refused with one line of explanation, or loaded as a drawing of 1..10 rows by
 // 1..20 columns of cells that is exactly the file's lines; a loaded drawing then goes through the
-// game's own drawing checks, and a sound one is played.
+// runner's drawing check and the game's PlayGLIM, which agree, and a sound one is played.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -99,13 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // almost nothing; letters need teams that bring every kind.
     const bool withLetters = HasPlayerLetter(conf);
     const BehaviourProc proc = withLetters ? fuzz::StandStill : nullptr;
+    const tournament::ArenaEntry& arena = withLetters ? letters : plain;
+    const TeamRc white = fuzz::TeamOf("White file", proc), black = fuzz::TeamOf("Black file", proc);
+    std::string messages;
+    const bool sound = tournament::CheckArena(arena, white, black, messages);
     StartConsoleCapture();
-    PlayGLIM(withLetters ? letters.conf : plain.conf, fuzz::QuietMode(), fuzz::TeamOf("White file", proc),
-             fuzz::TeamOf("Black file", proc));
+    PlayGLIM(arena.conf, fuzz::QuietMode(), white, black);
     const std::string out = StopConsoleCapture();
-    const bool refused = out.find("Error in input: PlayGLIM stopped\n") != std::string::npos;
-    const bool played = out.find("Start PlayGLIM\n") != std::string::npos;
-    fuzz::Require(refused != played);
-    if (played) fuzz::Require(gPls == nullptr && gTurnCtr == NBR_TURNS);
+    // The runner's verdict on the drawing is the game's: a drawing it refuses is refused with the
+    // same lines, one it passes is played to its end.
+    fuzz::Require(gOutcome.end == (sound ? MatchEndEn::NORMAL : MatchEndEn::DRAWING_REFUSED));
+    fuzz::Require(sound ? messages.empty() : out == messages);
+    if (sound) fuzz::Require(gPls == nullptr && gTurnCtr == NBR_TURNS);
     return 0;
 }

@@ -51,14 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     StartConsoleCapture();
+    const bool sound = CheckDrawing(conf, white, black);
+    const std::string checks = StopConsoleCapture();
+    StartConsoleCapture();
     PlayGLIM(conf, fuzz::QuietMode(), white, black);
     const std::string out = StopConsoleCapture();
 
-    // A refused drawing ends with its one closing line and starts nothing; a sound one is played
-    // to its end and its players are released.
-    const bool refused = out.find("Error in input: PlayGLIM stopped\n") != std::string::npos;
-    const bool played = out.find("Start PlayGLIM\n") != std::string::npos;
-    fuzz::Require(refused != played);
-    if (played) fuzz::Require(gPls == nullptr && gTurnCtr == 30);
+    // The checks' verdict is what PlayGLIM acts on: a refused drawing gets exactly the checks'
+    // lines, ending with the closing one, and starts nothing; a sound one is reported by nothing
+    // and played to its end, its players released.
+    fuzz::Require(gOutcome.end == (sound ? MatchEndEn::NORMAL : MatchEndEn::DRAWING_REFUSED));
+    fuzz::Require(out.compare(0, checks.size(), checks) == 0);
+    if (sound) fuzz::Require(checks.empty() && gPls == nullptr && gTurnCtr == 30);
+    else fuzz::Require(out == checks && checks.size() >= 33 && checks.compare(checks.size() - 33, 33, "Error in input: PlayGLIM stopped\n") == 0);
     return 0;
 }

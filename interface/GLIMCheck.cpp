@@ -1,5 +1,5 @@
-// PlayGLIM of the game interface: checks an arena drawing character by character, reports every
-// fault on the console, and hands a sound drawing to the engine.
+// The drawing checks of the game interface (CheckDrawing) and its PlayGLIM: every fault of an arena
+// drawing is reported on the console, and only a sound drawing is handed to the engine.
 #include "engine/GLIMEngine.h"
 #include "interface/GLIMInterface.h"
 #include "support/Console.h"
@@ -114,19 +114,7 @@ bool PlayerOfLetter(char c, CampEn& camp, ObjectEn& kind) {
     }
 }
 
-void PlayGLIM(GameConfRc conf, GameModeRc mode, TeamRc teamWhite, TeamRc teamBlack) {
-    if (SameString(teamWhite.name, teamBlack.name)) {
-        WrStr("WARNING!! The same team (");
-        WrStrN(teamWhite.name.data(), STRING_LEN);
-        WrStr(") will play against itself!");
-        WrLn();
-        WrStr("This is possible, but be aware that they will use the same global variables...");
-        WrLn();
-        WrStr("Press any key to continue and see a strange match");
-        WrLn();
-        (void)ReadKey();
-    }
-
+bool CheckDrawing(const GameConfRc& conf, const TeamRc& teamWhite, const TeamRc& teamBlack) {
     CheckState st;
 
     // The drawing array holds at most 10 rows by 20 columns of cells. A size outside that range
@@ -147,7 +135,7 @@ void PlayGLIM(GameConfRc conf, GameModeRc mode, TeamRc teamWhite, TeamRc teamBla
         WrLn();
         WrStr("Error in input: PlayGLIM stopped");
         WrLn();
-        return;
+        return false;
     }
 
     // The home-cell services read the engine's arena size.
@@ -188,9 +176,28 @@ void PlayGLIM(GameConfRc conf, GameModeRc mode, TeamRc teamWhite, TeamRc teamBla
     if (st.error) {
         WrStr("Error in input: PlayGLIM stopped");
         WrLn();
+        return false;
+    }
+    return true;
+}
+
+void PlayGLIM(GameConfRc conf, GameModeRc mode, TeamRc teamWhite, TeamRc teamBlack) {
+    if (SameString(teamWhite.name, teamBlack.name)) {
+        WrStr("WARNING!! The same team (");
+        WrStrN(teamWhite.name.data(), STRING_LEN);
+        WrStr(") will play against itself!");
+        WrLn();
+        WrStr("This is possible, but be aware that they will use the same global variables...");
+        WrLn();
+        WrStr("Press any key to continue and see a strange match");
+        WrLn();
+        (void)ReadKey();
+    }
+    if (!CheckDrawing(conf, teamWhite, teamBlack)) {
+        RecordMatchEnd(MatchEndEn::DRAWING_REFUSED);
         return;
     }
-    PlayGLIM(conf, mode, teams);
+    PlayGLIM(conf, mode, TeamsAr{{teamWhite, teamBlack}});
 }
 
 }  // namespace glim

@@ -191,6 +191,13 @@ void WrPlTypeEnChar(ObjectEn plType, CampEn camp);
 // E eater, G ghost, H hunter, X explorer); FALSE for any other character.
 bool PlayerOfLetter(char c, CampEn& camp, ObjectEn& kind);
 
+// The drawing checks: reports every fault of the drawing of `conf` on the console, in drawing
+// order, and ends a faulty drawing's report with "Error in input: PlayGLIM stopped". Returns TRUE
+// when the drawing is sound. Players in the drawing are checked against the kinds the two teams
+// have procedures for; no team code is called. Sets the engine's arena size (the home-cell
+// services read it) when the size is within the limits.
+bool CheckDrawing(const GameConfRc& conf, const TeamRc& teamWhite, const TeamRc& teamBlack);
+
 // Checks the drawing of `conf`, reports every fault, and plays the match when it is sound.
 void PlayGLIM(GameConfRc conf, GameModeRc mode, TeamRc teamWhite, TeamRc teamBlack);
 

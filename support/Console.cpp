@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include <utility>
+
 namespace glim {
 
 namespace {
@@ -94,11 +96,15 @@ void WrErrorLine(const std::string& text) {
     }
 }
 
-void StartConsoleCapture() {
+void StartConsoleCapture() { StartConsoleCapture(std::string()); }
+
+void StartConsoleCapture(std::string alreadyCaptured) {
     FlushConsole();
     gCapturing = true;
-    gCaptured.clear();
+    gCaptured = std::move(alreadyCaptured);
 }
+
+bool ConsoleCapturing() { return gCapturing; }
 
 std::string StopConsoleCapture() {
     gCapturing = false;

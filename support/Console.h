@@ -27,6 +27,8 @@ void WrErrorLine(const std::string& text);
 
 // Test support: while capturing, output is collected instead of written.
 void StartConsoleCapture();
+void StartConsoleCapture(std::string alreadyCaptured);  // goes on from text captured before
+bool ConsoleCapturing();
 std::string StopConsoleCapture();   // returns what was written since the start
 std::string PeekConsoleCapture();   // what was written so far, capture goes on
 

@@ -3,9 +3,10 @@
 //
 // Every match runs in a child process forked from a parent that never plays, so each team starts
 // exactly as it does at the start of a `glim` run. The child plays the match through the
-// interface's PlayGLIM with the console sent to a private memory file, and hands the scores back
-// through a pipe. A child that fails (status 3 or 4, a fatal signal) or outlives the time limit is
-// recorded as such; a small shared memory region tells the parent which team's code was running.
+// interface's PlayGLIM in a process group of its own, under a time and a memory limit, and hands
+// its result back as values in a small shared memory region: the engine's outcome (how the match
+// ended, the camp and player at fault, the failure's message), the scores, and which team's code
+// was running. Whatever ends the child while a team's code runs is that team's forfeit.
 #pragma once
 
 #include <functional>
@@ -29,6 +30,7 @@ struct TeamEntry {
     int builtIn = -1;                  // its code in the registry, or -1 for a team of its own
     std::function<void(TeamRc&)> init; // fills the record of a team outside the registry
     std::string plugin{};              // the shared library of a plugin team (an absolute path)
+    PlKindAr<bool> kinds{};            // a plugin team's kinds with a procedure, as its probe filled them
 };
 
 // The teams of the registry that are built into this program, in the order of their codes.
@@ -36,10 +38,13 @@ std::vector<TeamEntry> BuiltTeams();
 
 // Loads a plugin team: a shared library exporting glim_team_plugin (see <glim/GLIMTeam.h>). The
 // library is first tried in a child process, so one that cannot be loaded, lacks the function,
-// was built for another ABI version, or throws or crashes while filling its team is refused with
-// one line in `error` and leaves this program as it was. Its code is the file's name without a
-// leading "lib" and the extension ("libmyteam.so" -> "myteam").
-bool LoadPluginTeam(const std::string& path, TeamEntry& entry, std::string& error);
+// was built for another ABI version, or throws, crashes or takes more than `seconds` while
+// filling its team is refused with one line in `error` and leaves this program as it was. This
+// program never fills the team itself: every match does, as the team's own code. Its code is the
+// file's name without a leading "lib" and the extension ("libmyteam.so" -> "myteam").
+constexpr double PLUGIN_PROBE_SECONDS = 10.0;
+bool LoadPluginTeam(const std::string& path, TeamEntry& entry, std::string& error,
+                    double seconds = PLUGIN_PROBE_SECONDS);
 
 struct ArenaEntry {
     std::string id;                    // "0".."3" for a built-in arena, the file's path otherwise
@@ -54,9 +59,10 @@ std::vector<ArenaEntry> BuiltInArenas();
 // (unreadable, not text, ragged, too large) returns FALSE with one line in `error`.
 bool LoadArenaFile(const std::string& path, bool plElFromInput, ArenaEntry& arena, std::string& error);
 
-// Runs the drawing checks of the game on `arena` (in a child process, as a match would) for a
-// white and a black team with the given records. Returns TRUE when the drawing is sound; otherwise
-// `messages` holds the checks' console lines, exactly as the game prints them.
+// Runs the drawing checks of the game on `arena` for a white and a black team with the given
+// records (only which kinds have a procedure counts; no team code runs). Returns TRUE when the
+// drawing is sound; otherwise `messages` holds the checks' console lines, exactly as the game
+// prints them.
 bool CheckArena(const ArenaEntry& arena, const TeamRc& white, const TeamRc& black, std::string& messages);
 
 // ---------------------------------------------------------------------------------------------
@@ -112,7 +118,7 @@ struct SideRc {
 
 // How a match ended. The runner and the standings work with these values; their words in the
 // record files ("normal", "team-failure", ...) are made and read in one place (OutcomeWord).
-enum class OutcomeEn { NORMAL, TEAM_FAILURE, TIMEOUT, CRASH, ENGINE_FAILURE, QUIT, ERROR, NOT_STARTED, OUTCOME_NB };
+enum class OutcomeEn { NORMAL, TEAM_FAILURE, TIMEOUT, MEMORY, CRASH, ENGINE_FAILURE, QUIT, ERROR, NOT_STARTED, OUTCOME_NB };
 // Who the standings give the match to: NONE when the match gave no result. Equal points are a
 // DRAW here, although the game itself gives such a match to BLACK (see EqualPoints).
 enum class WinnerEn { NONE, WHITE, BLACK, DRAW, WINNER_NB };
@@ -134,6 +140,9 @@ struct MatchRecord {
     WinnerEn winner = WinnerEn::NONE;
     double seconds = 0;
     std::string replay;          // the command that replays the match
+    // What a match that did not end normally printed: its head and its tail when it printed more
+    // than the runner keeps (not written to the record files).
+    std::string console;
 };
 
 // A match played to its end with equal points: the game gives it to BLACK (its end procedures and
@@ -148,13 +157,18 @@ std::string ReplayCommand(const MatchRecord& r, bool letters, bool builtInTeams)
 // ---------------------------------------------------------------------------------------------
 // Playing.
 
+// A match uses about 10 MB; the limit stops a team that allocates without end long before the
+// machine runs short.
+constexpr int DEFAULT_MEMORY_LIMIT_MB = 512;
+
 struct RunConfRc {
     std::vector<TeamEntry> teams;
     std::vector<ArenaEntry> arenas;
     bool letters = false;        // arena files place players and elements
     bool realRandom = false;
     int jobs = 1;
-    double timeLimit = 30.0;     // seconds per match
+    double timeLimit = 30.0;     // seconds per match, not counting the time the tournament is suspended
+    int memoryLimitMb = DEFAULT_MEMORY_LIMIT_MB;  // the memory a match may allocate
     bool progress = false;       // a live progress line on standard error
 };
 
@@ -240,6 +254,7 @@ struct OptionsRc {
     bool realRandom = false;
     int jobs = 1;
     double timeLimit = 30.0;
+    int memoryLimitMb = DEFAULT_MEMORY_LIMIT_MB;
     std::string csv, json, svg;
     int shardK = 1, shardN = 1;
     std::string resume;                    // a record file of this run: play only what it lacks

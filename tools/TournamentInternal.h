@@ -44,6 +44,10 @@ std::string Fixed(double value, int decimals);
 // The widest character of the picture's 12-pixel font, in pixels, for the room its labels need.
 constexpr int SVG_CHAR_WIDTH = 8;
 
+// A team's record as the drawing checks need it: which kinds have a procedure. A plugin team's
+// comes from its probe, so no plugin code runs in the runner.
+TeamRc KindsOfTeam(const TeamEntry& entry);
+
 // The word as the shell reads it: unchanged when plain, otherwise in single quotes.
 std::string ShellWord(const std::string& word);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -72,6 +73,8 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     app.add_option("--jobs,-j", o.jobs, "Matches played at once (default: the number of cores)")->check(CLI::Range(1, 256));
     app.add_option("--time-limit", o.timeLimit, "Seconds a match may take before it is stopped")
         ->check(CLI::Range(0.01, 86400.0));
+    app.add_option("--memory-limit", o.memoryLimitMb, "Megabytes of memory a match may allocate (default 512)")
+        ->check(CLI::Range(16, 1 << 20));
     app.add_option("--csv", o.csv, "Write one record per match as CSV to this file (- for standard output)");
     app.add_option("--json", o.json, "Write one record per match as JSON to this file (- for standard output)");
     app.add_option("--svg", o.svg, "Draw the score matrix and the Elo estimates into this SVG file");
@@ -108,6 +111,12 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
         return status == 0 ? STATUS_DONE : STATUS_REFUSED;
     }
     o.progress = !noProgress;
+    // Not a number passes every range check; a match without a time limit could run forever.
+    if (!std::isfinite(o.timeLimit)) {
+        message = std::string(PROGRAM) + ": --time-limit: expected seconds from 0.01 to 86400, got '" +
+                  app.get_option("--time-limit")->as<std::string>() + "'\n";
+        return STATUS_REFUSED;
+    }
     if (replay->parsed()) o.command = OptionsRc::CommandEn::REPLAY;
     if (merge->parsed()) o.command = OptionsRc::CommandEn::MERGE;
     if (!shard.empty() && !ParseShard(shard, o.shardK, o.shardN)) {
@@ -315,7 +324,8 @@ bool GatherTeams(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given
     for (const std::string& path : o.plugins) {
         TeamEntry entry;
         std::string error;
-        if (!LoadPluginTeam(path, entry, error)) {
+        // Loading and filling a team may take as long as a match, at most the usual while.
+        if (!LoadPluginTeam(path, entry, error, std::min(PLUGIN_PROBE_SECONDS, o.timeLimit))) {
             Fail(error);
             return false;
         }
@@ -648,8 +658,8 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
         std::set<std::vector<bool>> seen;
         for (int w : schedule.teams) {
             for (int b : schedule.teams) {
-                const TeamRc tw = RecordOf(teams[static_cast<std::size_t>(w)]);
-                const TeamRc tb = RecordOf(teams[static_cast<std::size_t>(b)]);
+                const TeamRc tw = KindsOfTeam(teams[static_cast<std::size_t>(w)]);
+                const TeamRc tb = KindsOfTeam(teams[static_cast<std::size_t>(b)]);
                 std::vector<bool> pattern;
                 for (int k = EATER; k <= EXPLORER; ++k) {
                     pattern.push_back(tw.players[k] != nullptr);
@@ -738,6 +748,7 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     conf.realRandom = o.realRandom;
     conf.jobs = o.jobs;
     conf.timeLimit = o.timeLimit;
+    conf.memoryLimitMb = o.memoryLimitMb;
     conf.progress = o.progress && ::isatty(STDERR_FILENO);
     std::vector<MatchSpec> toPlay;
     std::map<int, int> arenaOf;

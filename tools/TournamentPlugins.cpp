@@ -3,9 +3,12 @@
 // A library runs code as soon as it is loaded (its constructors) and again when it fills its team,
 // so it is tried first in a child process: whatever it does there, a refusal is one clear line
 // and the runner goes on as it was. Only a library that passed is loaded into the runner itself,
-// before any match is forked, so every match starts from the same loaded, untouched team.
+// before any match is forked, so every match starts from the same loaded, untouched team. The
+// runner never fills the team: what it needs of the record (the name, the kinds with a
+// procedure) comes from the trial, and every match fills its own record as the team's code.
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -24,13 +27,10 @@ namespace glim::tournament {
 
 namespace {
 
-// Seconds a library may take to load and fill its team.
-constexpr int PROBE_SECONDS = 10;
-
 std::string TeamName(const TeamRc& team) { return std::string(team.name.data(), ::strnlen(team.name.data(), STRING_LEN)); }
 
-// What the probe reports, one line: "ok <abi> <name>", "abi <version>", "load <dlerror>",
-// "entry", "throw <what>".
+// What the probe reports, one line: "ok <kinds> <name>" (kinds: a 0 or 1 for each player kind,
+// eater first), "abi <version>", "load <dlerror>", "entry", "throw <what>".
 std::string ProbeInChild(const std::string& path) {
     void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
@@ -48,11 +48,13 @@ std::string ProbeInChild(const std::string& path) {
     } catch (...) {
         return "throw an exception that is not a std::exception";
     }
-    return "ok " + TeamName(team);
+    std::string kinds;
+    for (int kind = EATER; kind <= EXPLORER; ++kind) kinds += team.players[kind] != nullptr ? '1' : '0';
+    return "ok " + kinds + " " + TeamName(team);
 }
 
 // Runs the probe in a child and returns its line, or a description of how the child ended.
-bool Probe(const std::string& path, std::string& line) {
+bool Probe(const std::string& path, double seconds, std::string& line) {
     int fds[2];
     if (::pipe(fds) != 0) {
         line = std::string("cannot be tried: ") + std::strerror(errno);
@@ -84,7 +86,7 @@ bool Probe(const std::string& path, std::string& line) {
     bool timedOut = false;
     for (;;) {
         pollfd pfd{fds[0], POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, PROBE_SECONDS * 1000);
+        const int ready = ::poll(&pfd, 1, static_cast<int>(seconds * 1000.0 + 0.5));
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) {
             timedOut = true;
@@ -101,7 +103,9 @@ bool Probe(const std::string& path, std::string& line) {
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (timedOut) {
-        line = "did not finish loading and filling its team within " + std::to_string(PROBE_SECONDS) + " seconds";
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%g", seconds);
+        line = std::string("did not finish loading and filling its team within ") + limit + " seconds";
         return false;
     }
     if (WIFSIGNALED(status)) {
@@ -127,7 +131,7 @@ std::string CodeOf(const std::string& path) {
 
 }  // namespace
 
-bool LoadPluginTeam(const std::string& given, TeamEntry& entry, std::string& error) {
+bool LoadPluginTeam(const std::string& given, TeamEntry& entry, std::string& error, double seconds) {
     const std::string where = "plugin '" + given + "' ";
     // Always a path: a bare file name would make the loader search the system's folders and
     // LD_LIBRARY_PATH instead of taking the file the user named.
@@ -144,7 +148,7 @@ bool LoadPluginTeam(const std::string& given, TeamEntry& entry, std::string& err
     }
 
     std::string line;
-    if (!Probe(path, line)) {
+    if (!Probe(path, seconds, line)) {
         error = where + line;
         return false;
     }
@@ -166,7 +170,13 @@ bool LoadPluginTeam(const std::string& given, TeamEntry& entry, std::string& err
         error = where + "failed while filling its team: " + line.substr(6);
         return false;
     }
-    if (line == "ok ") {
+    // "ok " + the kinds + " " + the name.
+    const std::size_t kindsEnd = 3 + (EXPLORER - EATER + 1);
+    if (line.rfind("ok ", 0) != 0 || line.size() <= kindsEnd || line[kindsEnd] != ' ') {
+        error = where + "gave an unreadable answer when tried";
+        return false;
+    }
+    if (line.size() == kindsEnd + 1) {
         error = where + "fills a team without a name";
         return false;
     }
@@ -178,11 +188,10 @@ bool LoadPluginTeam(const std::string& given, TeamEntry& entry, std::string& err
         error = where + "cannot be loaded: " + (why != nullptr ? why : "unknown reason");
         return false;
     }
-    TeamRc team{};
-    proc(GLIM_TEAM_ABI_VERSION, &team);
     entry = TeamEntry{};
     entry.code = CodeOf(path);
-    entry.name = TeamName(team);
+    entry.name = line.substr(kindsEnd + 1);
+    for (int kind = EATER; kind <= EXPLORER; ++kind) entry.kinds[static_cast<ObjectEn>(kind)] = line[3 + kind - EATER] == '1';
     entry.builtIn = -1;
     // Each match fills the record afresh, as the program start fills a built-in team's: the team's
     // own procedure resets its module state there.

@@ -38,6 +38,7 @@ const char* OutcomeWord(OutcomeEn outcome) {
         case OutcomeEn::NORMAL: return "normal";
         case OutcomeEn::TEAM_FAILURE: return "team-failure";
         case OutcomeEn::TIMEOUT: return "timeout";
+        case OutcomeEn::MEMORY: return "memory";
         case OutcomeEn::CRASH: return "crash";
         case OutcomeEn::ENGINE_FAILURE: return "engine-failure";
         case OutcomeEn::QUIT: return "quit";

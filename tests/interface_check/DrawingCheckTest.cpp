@@ -93,6 +93,13 @@ TEST_P(FaultyDrawing, EveryFaultReportedAndEngineNotStarted) {
     EXPECT_EQ(gInitCalls, 0);
     EXPECT_EQ(gTurnCtr, 77u);
     EXPECT_EQ(gPls, nullptr);
+    EXPECT_EQ(gOutcome.end, MatchEndEn::DRAWING_REFUSED);
+
+    // The checks on their own give the same verdict with the same lines.
+    StartConsoleCapture();
+    EXPECT_FALSE(CheckDrawing(Conf(c.rows, c.plElFromInput), Team("W", c.whiteHasGhost, c.whiteHasHunter), Team("B")));
+    EXPECT_EQ(StopConsoleCapture(), c.expected + STOPPED);
+    EXPECT_EQ(gInitCalls, 0);
 }
 
 Rows Example() {
@@ -183,6 +190,14 @@ TEST_P(SoundDrawing, StartsTheEngine) {
     EXPECT_EQ(out.find("Error"), std::string::npos) << out;
     EXPECT_EQ(out.rfind("Start PlayGLIM\n", 0), 0u) << out;
     EXPECT_EQ(gInitCalls, 2);
+    EXPECT_EQ(gOutcome.end, MatchEndEn::NORMAL);
+
+    // The checks on their own pass it silently, without calling any team code.
+    gInitCalls = 0;
+    StartConsoleCapture();
+    EXPECT_TRUE(CheckDrawing(Conf(c.rows, c.plElFromInput), Team("W"), Team("B")));
+    EXPECT_EQ(StopConsoleCapture(), "");
+    EXPECT_EQ(gInitCalls, 0);
 }
 
 Rows TwoWhiteGhostsAndBlackEaterAtHome() {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,64 +13,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/plugins/Spawn.h"
+
 namespace {
 
-struct RunRc {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string ReadAll(int fd) {
-    std::string text;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
-    return text;
-}
-
-// Runs `argv` (argv[0] a path, or "sh") with standard input at end of file and no display.
-RunRc Spawn(const std::vector<std::string>& args) {
-    RunRc run;
-    int out[2], err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0) {
-        ADD_FAILURE() << "no pipe";
-        return run;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(err[1], STDERR_FILENO);
-        for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
-        const int devNull = ::open("/dev/null", O_RDONLY);
-        ::dup2(devNull, STDIN_FILENO);
-        ::unsetenv("DISPLAY");
-        ::unsetenv("GLIM_MODE");
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    // Standard error is small (a line or a table); read it after standard output.
-    run.out = ReadAll(out[0]);
-    run.err = ReadAll(err[0]);
-    ::close(out[0]);
-    ::close(err[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
-}
-
-std::string Plugin(const char* name) { return std::string(GLIM_TEST_PLUGIN_DIR) + "/lib" + name + ".so"; }
-
-RunRc Tournament(std::vector<std::string> args) {
-    args.insert(args.begin(), GLIM_TOURNAMENT_PROGRAM);
-    args.push_back("--no-progress");
-    return Spawn(args);
-}
+using plugin_test::Plugin;
+using plugin_test::RunRc;
+using plugin_test::Spawn;
+using plugin_test::Tournament;
 
 TEST(PluginLoading, EveryRefusedLibraryGetsOneLineAndNothingIsPlayed) {
     const std::string notALibrary = ::testing::TempDir() + "glim_not_a_library.so";

@@ -150,6 +150,12 @@ TEST(TournamentOptions, BadCommandLinesAreRefusedWithAReason) {
         {{"--seeds", "2", "--seed-list", "5"}, "excludes"},
         {{"--seeds", "0"}, "--seeds"},
         {{"--time-limit", "-1"}, "--time-limit"},
+        // Not a number would pass a range check and leave a match without a limit.
+        {{"--time-limit", "nan"}, "--time-limit"},
+        {{"--time-limit", "-nan"}, "--time-limit"},
+        {{"--time-limit", "inf"}, "--time-limit"},
+        {{"--memory-limit", "8"}, "--memory-limit"},
+        {{"--memory-limit", "lots"}, "--memory-limit"},
         {{"--shard", "3/2", "--json", "x"}, "--shard"},
         {{"--shard", "1-2", "--json", "x"}, "--shard"},
         {{"--shard", "1/2"}, "--json"},
@@ -170,7 +176,7 @@ TEST(TournamentOptions, BadCommandLinesAreRefusedWithAReason) {
 
 TEST(TournamentOptions, AGoodCommandLineFillsTheOptions) {
     const char* argv[] = {PROGRAM, "--teams", "RV,nq", "--arenas", "0,2", "--seeds", "3", "-j", "1", "--shard",
-                          "2/3", "--json", "out.json", "--no-self", "--time-limit", "2.5"};
+                          "2/3", "--json", "out.json", "--no-self", "--time-limit", "2.5", "--memory-limit", "64"};
     OptionsRc o;
     std::string message;
     ASSERT_EQ(ParseCommandLine(static_cast<int>(std::size(argv)), argv, o, message), -1) << message;
@@ -183,6 +189,7 @@ TEST(TournamentOptions, AGoodCommandLineFillsTheOptions) {
     EXPECT_EQ(o.shardN, 3);
     EXPECT_TRUE(o.noSelf);
     EXPECT_DOUBLE_EQ(o.timeLimit, 2.5);
+    EXPECT_EQ(o.memoryLimitMb, 64);
 
     const char* replay[] = {PROGRAM, "replay", "--white", "KWS", "--black", "VL", "--arena", "2", "--seed", "99"};
     OptionsRc r;
@@ -610,6 +617,68 @@ TEST(TournamentIsolation, EveryMatchStartsInAFreshProcessWithOneJobOrTwo) {
         }
     }
     EXPECT_EQ(gStartsSeen, 0);  // the runner itself played nothing
+}
+
+// A match that prints without end: the record of its failure keeps what it printed first and
+// what it printed last (the failure's report), and says how much was left out between them.
+MoveRc* FloodsThenThrows(PropRc, ViewRc* view) {
+    Release(view);
+    const std::string line = std::string(99, '.') + "\n";
+    for (int i = 0; i < 4000; ++i) WrStr(line.c_str());
+    throw std::runtime_error("thrown after the flood");
+}
+
+// Prints without end, straight to its standard output.
+MoveRc* FloodsForever(PropRc, ViewRc* view) {
+    Release(view);
+    const std::string block(1 << 16, '~');
+    for (;;)
+        if (::write(STDOUT_FILENO, block.data(), block.size()) < 0) break;
+    return nullptr;
+}
+
+template <BehaviourProc Proc>
+void InitFlooding(TeamRc& team) {
+    team = TeamRc{};
+    team.name = MakeString("Flooder");
+    for (int kind = EATER; kind <= EXPLORER; ++kind) team.players[kind] = Proc;
+}
+
+TEST(TournamentIsolation, AFailedMatchKeepsTheHeadAndTheTailOfItsConsole) {
+    RunConfRc conf;
+    conf.teams = BuiltTeams();
+    conf.teams.push_back(TeamEntry{"FLOOD", "Flooder", -1, &InitFlooding<&FloodsThenThrows>});
+    conf.teams.push_back(TeamEntry{"FOREVER", "Flooder", -1, &InitFlooding<&FloodsForever>});
+    conf.arenas = BuiltInArenas();
+    const auto records = RunMatches(conf, {MatchSpec{0, IndexOf(conf.teams, "FLOOD"), IndexOf(conf.teams, "KWS"), 0, 34, 0}});
+    const MatchRecord& r = records.at(0);
+    ASSERT_EQ(r.outcome, OutcomeEn::TEAM_FAILURE) << r.message;
+    const std::string& console = r.console;
+    EXPECT_EQ(console.rfind("Start PlayGLIM\nFinished Initialisation\n", 0), 0u) << console.substr(0, 200);
+    const std::string last = "Run-time error: thrown after the flood\n";
+    ASSERT_GE(console.size(), last.size());
+    EXPECT_EQ(console.substr(console.size() - last.size()), last);
+    EXPECT_NE(console.find("The GLIMEngine has detected an error in a behaviour procedure of Flooder!"), std::string::npos);
+    // 400 000 bytes of dots and the match's own lines; 16 KiB of each end are kept.
+    const std::size_t gap = console.find("\n[... ");
+    ASSERT_NE(gap, std::string::npos);
+    EXPECT_EQ(gap, 16u * 1024u);
+    const std::size_t marker = console.find(" bytes left out ...]\n", gap);
+    ASSERT_NE(marker, std::string::npos);
+    EXPECT_EQ(console.size() - (marker + 21), 16u * 1024u);
+    EXPECT_GT(std::stoul(console.substr(gap + 6, marker - gap - 6)), 400000u - 32u * 1024u);
+    // A normal match keeps nothing.
+    EXPECT_EQ(RunMatches(conf, {MatchSpec{0, IndexOf(conf.teams, "KWS"), IndexOf(conf.teams, "KWR"), 0, 34, 0}}).at(0).console, "");
+
+    // A team that never stops printing is stopped at the time limit like one that computes.
+    conf.timeLimit = 1.0;
+    const MatchRecord forever =
+        RunMatches(conf, {MatchSpec{0, IndexOf(conf.teams, "KWS"), IndexOf(conf.teams, "FOREVER"), 0, 34, 0}}).at(0);
+    EXPECT_EQ(forever.outcome, OutcomeEn::TIMEOUT);
+    EXPECT_EQ(forever.faultCamp, FaultEn::BLACK);
+    EXPECT_LT(forever.seconds, 10.0);
+    EXPECT_LE(forever.console.size(), 32u * 1024u + 64u);
+    EXPECT_EQ(forever.console.substr(forever.console.size() - 100), std::string(100, '~'));
 }
 
 // ---------------------------------------------------------------------------------------------

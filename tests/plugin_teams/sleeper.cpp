@@ -1,0 +1,41 @@
+// A team whose eater, in the second turn, starts a process that leaves the match's process group
+// (a session of its own) and sleeps, then waits for it: the match hangs in the team's code. The
+// sleeper's process id is added to the file named by GLIM_TEST_SLEEPER_PIDS, so a test can see
+// whether it outlived its match.
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Wander.h"
+
+namespace {
+
+glim::MoveRc* Eater(glim::PropRc prop, glim::ViewRc* view) {
+    if (glim::GetNbrTurn() == 2) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setsid();
+            if (const char* file = std::getenv("GLIM_TEST_SLEEPER_PIDS")) {
+                if (FILE* f = std::fopen(file, "a")) {
+                    std::fprintf(f, "%d\n", static_cast<int>(::getpid()));
+                    std::fclose(f);
+                }
+            }
+            ::sleep(1000);
+            _exit(0);
+        }
+        ::waitpid(child, nullptr, 0);
+    }
+    return plugin_test::Wander(prop, view);
+}
+
+void InitSleeper(glim::TeamRc& team) {
+    team.name = glim::MakeString("Plugin Sleeper");
+    team.players[glim::EATER] = Eater;
+    team.players[glim::GHOST] = plugin_test::Wander;
+}
+
+}  // namespace
+
+GLIM_TEAM_PLUGIN(InitSleeper)
