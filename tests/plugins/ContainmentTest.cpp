@@ -72,6 +72,8 @@ TEST(ContainedMatches, EveryHostileTeamIsNamedAndForfeitsAndTheTournamentGoesOnT
         {"sleeper", "timeout", "time limit reached in the team's code"},
         {"parentkiller", "crash", "the match runner ended by Killed (signal 9) while the team's code ran"},
         {"groupkiller", "crash", "Terminated (signal 15)"},
+        // Tries to move into its match runner's process group first.
+        {"groupjoiner", "crash", "Terminated (signal 15)"},
         {"leaker", "memory", "std::bad_alloc: the match reached its memory limit of 128 MB"},
         {"flooder", "team-failure", "the flood is over"},
     };
