@@ -3,7 +3,7 @@
 //
 // Every match runs in a child process forked from a parent that never plays, so each team starts
 // exactly as it does at the start of a `glim` run. The child plays the match through the
-// interface's PlayGLIM in a process group of its own, under a time and a memory limit, and hands
+// interface's PlayGLIM in a session of its own, under a time and a memory limit, and hands
 // its result back as values in a small shared memory region: the engine's outcome (how the match
 // ended, the camp and player at fault, the failure's message), the scores, and which team's code
 // was running. Whatever ends the child while a team's code runs is that team's forfeit.

@@ -324,8 +324,9 @@ bool GatherTeams(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given
     for (const std::string& path : o.plugins) {
         TeamEntry entry;
         std::string error;
-        // Loading and filling a team may take as long as a match, at most the usual while.
-        if (!LoadPluginTeam(path, entry, error, std::min(PLUGIN_PROBE_SECONDS, o.timeLimit))) {
+        // Loading and filling a team may take as long as a match, at most the usual while (and
+        // at least a second, which loading a library can take on a busy machine).
+        if (!LoadPluginTeam(path, entry, error, std::clamp(o.timeLimit, 1.0, PLUGIN_PROBE_SECONDS))) {
             Fail(error);
             return false;
         }

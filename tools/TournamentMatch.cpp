@@ -5,8 +5,8 @@
 // sends it, forks the match process that plays it. So every match is played by a fresh fork of a
 // process that has never played, and the forks of different jobs happen in parallel.
 //
-// A match is contained: it plays in a process group of its own, which is killed as a whole when
-// the match ends, so nothing a team started outlives its match; the match runner is the
+// A match is contained: it plays in a session and process group of its own, which is killed as a
+// whole when the match ends, so nothing a team started outlives its match; the match runner is the
 // subreaper of whatever leaves the group. Its memory is limited, its console is kept within a
 // fixed size, and it is stopped at the time limit. How it ended crosses to the pool as values in
 // the shared slot: the engine's outcome, the scores, and which team's code was running. Any end
@@ -233,14 +233,14 @@ void LimitMemory(int megabytes) {
 // The start of the match process, right after the fork.
 [[noreturn]] void StartMatchProcess(const RunConfRc& conf, const MatchSpec& m, const RegistryAr& registry,
                                     pid_t matchRunner, int channel, int consoleIn, int consoleOut) {
-    // A group of its own: the terminal's signals do not reach it (the match runner passes them
-    // on), a team's kill(0, ...) reaches only the match, and the whole group ends with the match.
-    ::setpgid(0, 0);
+    // A session of its own, and so a process group of its own that no process of the match can
+    // leave for a group of the tournament's: the terminal's signals do not reach it (the match
+    // runner passes them on), a team's kill(0, ...) reaches only the match, and the whole group
+    // ends with the match.
+    ::setsid();
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != matchRunner) _exit(0);  // the match runner ended before the request was made
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGTSTP}) ::signal(sig, SIG_DFL);
-    // A background group that writes to the terminal (standard error) must not be stopped for it.
-    ::signal(SIGTTOU, SIG_IGN);
     ::close(channel);
     ::close(consoleIn);
     ::dup2(consoleOut, STDOUT_FILENO);
@@ -445,8 +445,7 @@ ReportRc PlayContained(const RunConfRc& conf, const MatchSpec& m, const Registry
         ::close(console[0]);
         return report;
     }
-    // Both sides make the group, so that it exists before either goes on.
-    ::setpgid(pid, pid);
+    // The group is the match process's own session, made first thing in the match process.
     gMatchGroup = pid;
     slot.matchGroup.store(pid);
     ::fcntl(console[0], F_SETFL, ::fcntl(console[0], F_GETFL) | O_NONBLOCK);

@@ -1,6 +1,7 @@
 // Teams whose hunter sends a signal in the second turn (chosen when the library is built): to
-// the process that started the match process (KILL_PARENT, SIGKILL), or to its own process group
-// (KILL_GROUP, SIGTERM), which used to be the whole tournament's.
+// the process that started the match process (KILL_PARENT, SIGKILL), to its own process group
+// (KILL_GROUP, SIGTERM), which used to be the whole tournament's, or to that group after trying to
+// move into the process group of the process that started it (JOIN_AND_KILL_GROUP).
 #include <csignal>
 #include <unistd.h>
 
@@ -14,6 +15,9 @@ glim::MoveRc* Hunter(glim::PropRc prop, glim::ViewRc* view) {
         ::kill(::getppid(), SIGKILL);
         ::pause();  // the match ends with its runner
 #else
+#if defined(JOIN_AND_KILL_GROUP)
+        ::setpgid(0, ::getpgid(::getppid()));
+#endif
         ::kill(0, SIGTERM);
 #endif
     }

@@ -1,7 +1,7 @@
-// A team whose eater, in the second turn, starts a process that leaves the match's process group
-// (a session of its own) and sleeps, then waits for it: the match hangs in the team's code. The
-// sleeper's process id is added to the file named by GLIM_TEST_SLEEPER_PIDS, so a test can see
-// whether it outlived its match.
+// A team whose eater, in the second turn, starts two processes that sleep, one in the match's
+// process group and one that leaves it (a session of its own), then waits for them: the match
+// hangs in the team's code. The sleepers' process ids are added to the file named by
+// GLIM_TEST_SLEEPER_PIDS, so a test can see whether they outlived their match.
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -13,9 +13,9 @@ namespace {
 
 glim::MoveRc* Eater(glim::PropRc prop, glim::ViewRc* view) {
     if (glim::GetNbrTurn() == 2) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::setsid();
+        for (const bool leave : {false, true}) {
+            if (::fork() != 0) continue;
+            if (leave) ::setsid();
             if (const char* file = std::getenv("GLIM_TEST_SLEEPER_PIDS")) {
                 if (FILE* f = std::fopen(file, "a")) {
                     std::fprintf(f, "%d\n", static_cast<int>(::getpid()));
@@ -25,7 +25,8 @@ glim::MoveRc* Eater(glim::PropRc prop, glim::ViewRc* view) {
             ::sleep(1000);
             _exit(0);
         }
-        ::waitpid(child, nullptr, 0);
+        while (::wait(nullptr) > 0) {
+        }
     }
     return plugin_test::Wander(prop, view);
 }

@@ -68,10 +68,12 @@ TEST(ContainedMatches, EveryHostileTeamIsNamedAndForfeitsAndTheTournamentGoesOnT
         // It prints a line that looks like the game's failure report first.
         {"exitfour", "team-failure", "the team's code ended the match process with status 4"},
         {"exitnine", "team-failure", "the team's code ended the match process with status 9"},
-        // Starts a process in a session of its own and waits for it.
+        // Starts two sleeping processes, one in a session of its own, and waits for them.
         {"sleeper", "timeout", "time limit reached in the team's code"},
         {"parentkiller", "crash", "the match runner ended by Killed (signal 9) while the team's code ran"},
         {"groupkiller", "crash", "Terminated (signal 15)"},
+        // Tries to move into its match runner's process group first.
+        {"groupjoiner", "crash", "Terminated (signal 15)"},
         {"leaker", "memory", "std::bad_alloc: the match reached its memory limit of 128 MB"},
         {"flooder", "team-failure", "the flood is over"},
     };
@@ -112,7 +114,7 @@ TEST(ContainedMatches, EveryHostileTeamIsNamedAndForfeitsAndTheTournamentGoesOnT
     // The standings came out, every hostile team below the one that only played.
     EXPECT_NE(run.err.find(" 1 The KW Simples "), std::string::npos) << run.err;
 
-    // The sleepers started in sessions of their own ended with their matches.
+    // The sleepers, in the match's group or in a session of their own, ended with their matches.
     const std::vector<std::string> pids = Lines(sleepers);
     EXPECT_FALSE(pids.empty());
     for (const std::string& pid : pids) {
