@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace glim {
@@ -12,6 +13,16 @@ namespace {
 bool gCapturing = false;
 std::string gCaptured;
 std::string gBuffer;
+
+// Text waiting in the buffer is written once this much has gathered (for a pipe or a file).
+constexpr std::size_t BLOCK_SIZE = 1 << 16;
+
+// A person reading the terminal follows the match as it happens, so there every line is written
+// as it ends; a pipe or a file gets the text in large blocks, which is much faster.
+bool LineByLine() {
+    static const bool toTerminal = ::isatty(STDOUT_FILENO) == 1;
+    return toTerminal;
+}
 
 void FlushAtExit() { FlushConsole(); }
 
@@ -25,7 +36,7 @@ void Emit(const char* data, std::size_t len) {
         return;
     }
     gBuffer.append(data, len);
-    if (gBuffer.size() >= 1 << 16) FlushConsole();
+    if (gBuffer.size() >= BLOCK_SIZE || (LineByLine() && std::memchr(data, '\n', len) != nullptr)) FlushConsole();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// Console: every line of text the program writes goes through here. Output is buffered and
-// flushed before every wait for a key and at every exit, so a match writes its report quickly.
-// Tests capture the output instead of writing it to standard output.
+// Console: every line of text the program writes goes through here. On a terminal each line is
+// written as it ends, so the console tells the match while it is played; to a pipe or a file the
+// text is written in large blocks, so a match writes its report quickly. Either way the pending
+// text is written before every wait for a key and at every exit. Tests capture the output instead
+// of writing it to standard output.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,45 @@
+// The glim program with its window open on a virtual X server, as a person runs it from a
+// terminal: what the console shows while the window plays, and how the program ends.
+// Skipped when Xvfb is not installed or the program was built without a window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/fixtures/GlimProcess.h"
+
+namespace glim::test {
+namespace {
+
+using std::chrono::seconds;
+
+#define START_DISPLAY_OR_SKIP(display)                                                  \
+    if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed";         \
+    ASSERT_TRUE((display).Start()) << "the virtual X server did not start"
+
+// The window opened: the display printed its start-up lines. A program built without a window
+// plays on the console instead, and the test does not apply.
+#define REQUIRE_WINDOW(glim)                                                                      \
+    if ((glim).Output().find("Could not open a graphical display") != std::string::npos)          \
+        GTEST_SKIP() << "glim was built without a window";                                        \
+    ASSERT_NE((glim).Output().find("video mode set.."), std::string::npos) << (glim).Output()
+
+TEST(WindowProgram, TheConsoleTellsTheMatchWhileTheWindowPlaysIt) {
+    VirtualDisplay display;
+    START_DISPLAY_OR_SKIP(display);
+    // Half a second a turn: the match would take a quarter of a minute.
+    GlimProcess glim({.args = {"1", "7", "0"},
+                      .environment = {"DISPLAY=" + display.Name(), "GLIM_MODE=GUI_RefreshInterval=0.5"}});
+    ASSERT_TRUE(glim.ReadUntil(" points against ")) << glim.Output();
+    REQUIRE_WINDOW(glim);
+    // The first turn's score line is on the terminal while the match is still being played: the
+    // quit key typed now ends it in its first turns.
+    ASSERT_EQ(glim.Output().find("TURN 30"), std::string::npos) << glim.Output();
+    glim.Type("q");
+    const int status = glim.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << glim.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 9);
+    EXPECT_EQ(glim.Output().find("TURN 30"), std::string::npos) << glim.Output();
+}
+
+}  // namespace
+}  // namespace glim::test
