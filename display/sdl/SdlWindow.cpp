@@ -14,13 +14,13 @@
 
 #include "display/GLIMWindow.h"
 #include "support/Console.h"
+#include "support/ExitStatus.h"
 #include "support/Keyboard.h"
 
 namespace glim {
 
 namespace {
 
-constexpr int QUIT_STATUS_WINDOW = 9;   // closing the window ends the program like the quit key
 
 // Fonts tried in this order; GLIM_FONT names another TrueType file.
 const char* const FONT_FILES[] = {
@@ -127,7 +127,7 @@ public:
                 case SDL_QUIT:
                     // The window was closed: the program ends as with the quit key.
                     FlushConsole();
-                    std::exit(QUIT_STATUS_WINDOW);
+                    std::exit(QUIT_STATUS);
                 case SDL_TEXTINPUT:
                     for (const char* t = event.text.text; *t != '\0'; ++t) {
                         const unsigned char c = static_cast<unsigned char>(*t);

@@ -27,8 +27,10 @@ TEST(WindowProgram, TheConsoleTellsTheMatchWhileTheWindowPlaysIt) {
     VirtualDisplay display;
     START_DISPLAY_OR_SKIP(display);
     // Half a second a turn: the match would take a quarter of a minute.
-    GlimProcess glim({.args = {"1", "7", "0"},
-                      .environment = {"DISPLAY=" + display.Name(), "GLIM_MODE=GUI_RefreshInterval=0.5"}});
+    Launch launch;
+    launch.args = {"1", "7", "0"};
+    launch.environment = {"DISPLAY=" + display.Name(), "GLIM_MODE=GUI_RefreshInterval=0.5"};
+    GlimProcess glim(launch);
     ASSERT_TRUE(glim.ReadUntil(" points against ")) << glim.Output();
     REQUIRE_WINDOW(glim);
     // The first turn's score line is on the terminal while the match is still being played: the
