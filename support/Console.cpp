@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
+
+#include "support/ExitStatus.h"
+#include "support/Keyboard.h"
 
 namespace glim {
 
@@ -26,6 +30,29 @@ bool LineByLine() {
 
 void FlushAtExit() { FlushConsole(); }
 
+void WriteToStandardError(const char* text, std::size_t len) {
+    std::size_t done = 0;
+    while (done < len) {
+        const ssize_t n = ::write(STDERR_FILENO, text + done, len - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// The report cannot reach its reader (a full disk, a closed output): going on would only lose
+// the rest of it as well, so the program says so and ends at once. The last flush can happen at
+// exit or after a crash, so nothing here allocates or runs the exit handlers again.
+[[noreturn]] void OutputFailed(int error) {
+    static constexpr char PREFIX[] = "glim: the report could not be written to standard output: ";
+    WriteToStandardError(PREFIX, sizeof PREFIX - 1);
+    const char* reason = std::strerror(error);
+    WriteToStandardError(reason, std::strlen(reason));
+    WriteToStandardError("\n", 1);
+    RestoreKeyboard();
+    ::_exit(OUTPUT_FAILURE_STATUS);
+}
+
 void Emit(const char* data, std::size_t len) {
     // Whatever way the program ends normally (return from main, std::exit after a quit key), the
     // buffered text is written out.
@@ -46,7 +73,14 @@ void FlushConsole() {
     while (done < gBuffer.size()) {
         const ssize_t n = ::write(STDOUT_FILENO, gBuffer.data() + done, gBuffer.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // a closed or failing standard output loses the text, nothing more
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // An output opened without blocking by whoever started the program: wait until it
+            // takes more.
+            pollfd p{STDOUT_FILENO, POLLOUT, 0};
+            ::poll(&p, 1, -1);
+            continue;
+        }
+        if (n <= 0) OutputFailed(n < 0 ? errno : EIO);
         done += static_cast<std::size_t>(n);
     }
     gBuffer.clear();
@@ -88,14 +122,8 @@ void WrLn() { Emit("\n", 1); }
 
 void WrErrorLine(const std::string& text) {
     FlushConsole();
-    std::string line = text;
-    line += '\n';
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    const std::string line = text + '\n';
+    WriteToStandardError(line.data(), line.size());
 }
 
 void StartConsoleCapture() {

@@ -9,6 +9,7 @@ constexpr int BAD_MODE_STATUS = 2;        // GLIM_MODE could not be read; nothin
 constexpr int TEAM_FAILURE_STATUS = 3;    // a team's code or its move list failed; reported
 constexpr int ENGINE_FAILURE_STATUS = 4;  // the engine itself failed; reported
 constexpr int TEAM_MISSING_STATUS = 5;    // a default team is not built into this program
+constexpr int OUTPUT_FAILURE_STATUS = 6;  // the report could not be written to standard output
 constexpr int QUIT_STATUS = 9;            // a quit key, or the window closed
 
 }  // namespace glim
