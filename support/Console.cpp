@@ -58,6 +58,11 @@ void Emit(const char* data, std::size_t len) {
     // buffered text is written out.
     static const bool flushRegistered = std::atexit(FlushAtExit) == 0;
     (void)flushRegistered;
+    // The buffer is made once, with room for a block and any one piece of text after it: a report
+    // written after a crash in team code (an abort inside the C library's allocator, say) must
+    // not need the allocator.
+    static const bool reserved = (gBuffer.reserve(2 * BLOCK_SIZE), true);
+    (void)reserved;
     if (gCapturing) {
         gCaptured.append(data, len);
         return;

@@ -151,11 +151,20 @@ bool gInitDone = false;
 
 void RestoreAtExit() { RestoreKeyboard(); }
 
-// Ctrl-C, SIGTERM, a hang-up, a reader of the output that went away (glim | head): the terminal
-// is put back, then the signal's usual action (the handler was installed with SA_RESETHAND) ends
-// the process with the usual status.
+// Every signal whose usual action ends the process: Ctrl-C, SIGTERM, a hang-up, a reader of the
+// output that went away (glim | head), a timer or resource limit that ran out (SIGALRM, SIGXCPU,
+// SIGXFSZ), a signal sent by another program (SIGUSR1), an abort or a crash. The real-time
+// signals are added when the handlers are installed.
+constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                  SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+struct sigaction gPrevious[NSIG];   // what each of them did before the keyboard took it over
+
+// The terminal is put back, then the signal does what it did before (its usual action, or the
+// handler that was there, such as a sanitizer's), so the process ends with the usual status.
 void RestoreAndDie(int sig) {
     RestoreKeyboard();
+    ::sigaction(sig, &gPrevious[sig], nullptr);
     ::raise(sig);
 }
 
@@ -186,13 +195,14 @@ void InstallRestoreHandlers() {
     struct sigaction sa {};
     sa.sa_handler = RestoreAndDie;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
-        struct sigaction old {};
+    sa.sa_flags = SA_NODEFER;
+    auto takeOver = [&sa](int sig) {
         // A signal the caller chose to ignore (nohup) stays ignored.
-        if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        if (::sigaction(sig, nullptr, &gPrevious[sig]) != 0 || gPrevious[sig].sa_handler == SIG_IGN) return;
         ::sigaction(sig, &sa, nullptr);
-    }
+    };
+    for (int sig : ENDING_SIGNALS) takeOver(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) takeOver(sig);
     struct sigaction oldTstp {};
     if (::sigaction(SIGTSTP, nullptr, &oldTstp) == 0 && oldTstp.sa_handler != SIG_IGN) InstallSuspendHandler();
 }

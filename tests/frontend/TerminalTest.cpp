@@ -146,6 +146,18 @@ TEST(Terminal, RestoredAfterSigterm) {
     EXPECT_TRUE(SameSettings(run.before, run.after));
 }
 
+TEST(Terminal, RestoredAfterEverySignalThatEndsTheProgram) {
+    // An abort, timers and resource limits that ran out, signals sent by other programs.
+    for (int sig : {SIGABRT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGRTMIN + 3}) {
+        SCOPED_TRACE(strsignal(sig));
+        const TerminalRun run = RunOnTerminal(WAITING, [sig](int, pid_t pid) { ::kill(pid, sig); });
+        ExpectRawDuringMatch(run);
+        ASSERT_TRUE(WIFSIGNALED(run.status)) << run.output;
+        EXPECT_EQ(WTERMSIG(run.status), sig);
+        EXPECT_TRUE(SameSettings(run.before, run.after));
+    }
+}
+
 TEST(Terminal, RestoredAfterCtrlC) {
     const TerminalRun run = RunOnTerminal(WAITING, [](int master, pid_t) { ASSERT_EQ(::write(master, "\x03", 1), 1); });
     ExpectRawDuringMatch(run);
