@@ -77,6 +77,9 @@ private:
 class SdlBackend : public WindowBackend {
 public:
     bool Open(int width, int height, const char* title) override {
+        // SDL would turn Ctrl-C and SIGTERM into a close of the window, which ends the program
+        // like the quit key; they are to end it as signals do, with their own statuses.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         // Without a display SDL falls back to drivers that show nothing; that is no window
         // (unless SDL_VIDEODRIVER asks for one of them on purpose).

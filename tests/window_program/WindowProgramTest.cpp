@@ -3,6 +3,8 @@
 // Skipped when Xvfb is not installed or the program was built without a window.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <string>
 
 #include "tests/fixtures/GlimProcess.h"
@@ -41,6 +43,25 @@ TEST(WindowProgram, TheConsoleTellsTheMatchWhileTheWindowPlaysIt) {
     ASSERT_TRUE(WIFEXITED(status)) << glim.Output();
     EXPECT_EQ(WEXITSTATUS(status), 9);
     EXPECT_EQ(glim.Output().find("TURN 30"), std::string::npos) << glim.Output();
+}
+
+TEST(WindowProgram, CtrlCAndSigtermEndItAsSignalsWithTheWindowOpenAndNoKeyboard) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(sig));
+        VirtualDisplay display;
+        START_DISPLAY_OR_SKIP(display);
+        Launch launch;
+        launch.args = {"1", "7", "0"};
+        launch.environment = {"DISPLAY=" + display.Name(), "GLIM_MODE=GUI_RefreshInterval=0.5"};
+        launch.terminalInput = false;   // standard input is /dev/null
+        GlimProcess glim(launch);
+        ASSERT_TRUE(glim.ReadUntil("TURN 1")) << glim.Output();
+        REQUIRE_WINDOW(glim);
+        glim.Signal(sig);
+        const int status = glim.Wait();
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        EXPECT_EQ(WTERMSIG(status), sig);
+    }
 }
 
 }  // namespace
