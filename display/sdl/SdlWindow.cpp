@@ -8,8 +8,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 #include "display/GLIMWindow.h"
@@ -74,9 +77,40 @@ private:
     GlyphMask glyphs_[256];
 };
 
+// The window library and the libraries below it (the X and Wayland clients, the graphics drivers)
+// write their warnings on standard error, in the middle of the match's report; the program has
+// its own lines for a window that does not open. While one of them works on the window, standard
+// error leads nowhere.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+        if (nowhere >= 0) ::close(nowhere);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+void NoLog(void*, int, SDL_LogPriority, const char*) {}
+
 class SdlBackend : public WindowBackend {
 public:
     bool Open(int width, int height, const char* title) override {
+        if (!DisplayNamed()) return false;
+        const QuietStandardError quiet;
+        SDL_LogSetOutputFunction(NoLog, nullptr);
         // SDL would turn Ctrl-C and SIGTERM into a close of the window, which ends the program
         // like the quit key; they are to end it as signals do, with their own statuses.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -105,6 +139,7 @@ public:
     // The picture goes straight into the window's own surface, so that a frame of a slide sends
     // only the few cells it changed to the screen.
     bool SelectColourMode() override {
+        const QuietStandardError quiet;
         colourMode_ = PrepareSurface();
         return colourMode_;
     }

@@ -45,6 +45,31 @@ TEST(WindowProgram, TheConsoleTellsTheMatchWhileTheWindowPlaysIt) {
     EXPECT_EQ(glim.Output().find("TURN 30"), std::string::npos) << glim.Output();
 }
 
+TEST(WindowProgram, WithoutADisplayTheWindowLibrarySaysNothing) {
+    // No display named at all; an X display where no server listens; a Wayland display named
+    // without the folder its socket would be in. Only the engine's own lines say that no window
+    // opened, and the match is played on the console.
+    const char* const displays[] = {nullptr, "DISPLAY=:197", "WAYLAND_DISPLAY=wayland-97"};
+    for (const char* named : displays) {
+        SCOPED_TRACE(named != nullptr ? named : "no display");
+        Launch launch;
+        launch.args = {"1", "7", "0"};
+        launch.environment = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER",
+                              "GLIM_MODE=dontPushEnterToFinish"};
+        if (named != nullptr) launch.environment.push_back(named);
+        launch.terminalInput = false;
+        launch.separateErrors = true;
+        GlimProcess glim(launch);
+        const int status = glim.Wait();
+        ASSERT_TRUE(WIFEXITED(status)) << glim.Output();
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_NE(glim.Output().find("Could not open a graphical display for the game :-("), std::string::npos)
+            << glim.Output();
+        EXPECT_NE(glim.Output().find("Time : "), std::string::npos) << glim.Output();
+        EXPECT_EQ(glim.Errors(), "");
+    }
+}
+
 TEST(WindowProgram, CtrlCAndSigtermEndItAsSignalsWithTheWindowOpenAndNoKeyboard) {
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(sig));
