@@ -34,13 +34,22 @@ constexpr int HOOK_INTERVAL_MS = 10;
 // Longest control sequence decoded; anything longer is dropped, whatever it was.
 constexpr int MAX_SEQUENCE_LEN = 16;
 
+// How often a program in the background looks whether it has been brought to the foreground.
+constexpr int BACKGROUND_LOOK_MS = 100;
+
 std::size_t RawAvailable() { return gRaw.size() - gRawPos; }
+
+bool KeyboardWaitsForForeground();
 
 // Reads whatever bytes the input holds, waiting at most waitMs for the first (waitMs < 0 waits as
 // long as it takes). Returns TRUE when bytes were added. End of input, a closed descriptor or a
 // read error all end the input for good: from then on no key is ever waiting.
 bool ReadBytes(int waitMs) {
     if (gScripted || gEndOfInput) return false;
+    if (gInputFd == STDIN_FILENO && KeyboardWaitsForForeground()) {
+        if (waitMs != 0) ::poll(nullptr, 0, waitMs < 0 || waitMs > BACKGROUND_LOOK_MS ? BACKGROUND_LOOK_MS : waitMs);
+        return false;
+    }
     pollfd p{gInputFd, POLLIN, 0};
     const int r = ::poll(&p, 1, waitMs);
     if (r < 0) {
@@ -148,6 +157,35 @@ termios gSaved{};                       // the terminal as it was found
 termios gRawMode{};                     // the terminal as the game uses it
 volatile std::sig_atomic_t gRawActive = 0;  // raw mode is set; gSaved is what to put back
 bool gInitDone = false;
+bool gInputIsTerminal = false;          // standard input is a terminal
+
+bool IsControllingTerminal() { return ::tcgetsid(STDIN_FILENO) != -1; }
+bool InForeground() { return ::tcgetpgrp(STDIN_FILENO) == ::getpgrp(); }
+
+// Puts the terminal in raw mode, keeping its settings to put back, but only when it is the
+// program's own terminal and the program is in its foreground: a job started in the background
+// (glim ... > file &) would be stopped for touching it, and a terminal that is not the program's
+// own belongs to somebody else. Async-signal-safe.
+void TakeTerminal() {
+    if (gRawActive || !gInputIsTerminal || !IsControllingTerminal() || !InForeground()) return;
+    if (::tcgetattr(STDIN_FILENO, &gSaved) != 0) return;
+    // Keys arrive one by one without echo. ISIG stays, so Ctrl-C still interrupts the game; output
+    // processing stays, so line ends still return the carriage.
+    gRawMode = gSaved;
+    gRawMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    gRawMode.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    gRawMode.c_cc[VMIN] = 1;
+    gRawMode.c_cc[VTIME] = 0;
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &gRawMode) == 0) gRawActive = 1;
+}
+
+// Reading the program's own terminal from the background would stop the program, so the keyboard
+// waits until it is brought to the foreground, and takes the terminal then.
+bool KeyboardWaitsForForeground() {
+    if (gRawActive || !gInputIsTerminal) return false;
+    TakeTerminal();
+    return gRawActive == 0 && IsControllingTerminal() && !InForeground();
+}
 
 void RestoreAtExit() { RestoreKeyboard(); }
 
@@ -170,16 +208,16 @@ void RestoreAndDie(int sig) {
 
 void InstallSuspendHandler();
 
-// Ctrl-Z: the shell gets its terminal back as it was; when the game is continued, raw mode
-// returns.
+// Ctrl-Z: the shell gets its terminal back as it was; when the game is continued in the
+// foreground, raw mode returns (continued in the background, it returns once the game is brought
+// to the foreground and waits for a key).
 void SuspendAndResume(int) {
     const int savedErrno = errno;
-    const bool wasRaw = gRawActive != 0;
     RestoreKeyboard();
     ::signal(SIGTSTP, SIG_DFL);
     ::raise(SIGTSTP);  // stops here until SIGCONT
     InstallSuspendHandler();
-    if (wasRaw && ::tcsetattr(STDIN_FILENO, TCSANOW, &gRawMode) == 0) gRawActive = 1;
+    TakeTerminal();
     errno = savedErrno;
 }
 
@@ -213,23 +251,23 @@ void InitKeyboard() {
     if (gInitDone) return;
     gInitDone = true;
     std::atexit(RestoreAtExit);
-    if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &gSaved) != 0) return;
-
-    // Keys arrive one by one without echo. ISIG stays, so Ctrl-C still interrupts the game; output
-    // processing stays, so line ends still return the carriage.
-    gRawMode = gSaved;
-    gRawMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    gRawMode.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    gRawMode.c_cc[VMIN] = 1;
-    gRawMode.c_cc[VTIME] = 0;
+    gInputIsTerminal = ::isatty(STDIN_FILENO) == 1;
+    if (!gInputIsTerminal) return;
     InstallRestoreHandlers();
-    if (::tcsetattr(STDIN_FILENO, TCSANOW, &gRawMode) == 0) gRawActive = 1;
+    TakeTerminal();
 }
 
 void RestoreKeyboard() {
-    // Async-signal-safe: called from signal handlers and the crash report.
+    // Async-signal-safe: called from signal handlers and the crash report. Should the program
+    // have been moved to the background meanwhile, the terminal is still put back rather than
+    // the program stopped for it.
     if (gRawActive) {
+        sigset_t ttou, old;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        ::sigprocmask(SIG_BLOCK, &ttou, &old);
         ::tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
+        ::sigprocmask(SIG_SETMASK, &old, nullptr);
         gRawActive = 0;
     }
 }
