@@ -10,6 +10,7 @@ constexpr int TEAM_FAILURE_STATUS = 3;    // a team's code or its move list fail
 constexpr int ENGINE_FAILURE_STATUS = 4;  // the engine itself failed; reported
 constexpr int TEAM_MISSING_STATUS = 5;    // a default team is not built into this program
 constexpr int OUTPUT_FAILURE_STATUS = 6;  // the report could not be written to standard output
+constexpr int DISPLAY_LOST_STATUS = 7;    // the connection to the window's display was lost
 constexpr int QUIT_STATUS = 9;            // a quit key, or the window closed
 
 }  // namespace glim

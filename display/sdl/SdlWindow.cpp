@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -105,6 +107,30 @@ private:
 
 void NoLog(void*, int, SDL_LogPriority, const char*) {}
 
+// The X server that shows the window went away (it ended, the remote connection broke). The X
+// library calls this and would end the program with status 1 after a message of its own; the
+// program says it in its own words, with the account so far written and the terminal put back.
+[[noreturn]] int DisplayLost(void*) {
+    const char* display = std::getenv("DISPLAY");
+    WrErrorLine(std::string("glim: the connection to the display ") + (display != nullptr ? display : "") +
+                " was lost; the match cannot go on");
+    RestoreKeyboard();
+    ::_exit(DISPLAY_LOST_STATUS);
+}
+
+// SDL reaches the X server through the X library it loaded itself; its handler for a lost
+// connection is replaced in that same library.
+void HandleLostXConnection() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (x11 == nullptr) return;
+    using IOErrorHandler = int (*)(void*);
+    using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
+    if (auto set = reinterpret_cast<SetIOErrorHandler>(::dlsym(x11, "XSetIOErrorHandler"))) set(DisplayLost);
+    ::dlclose(x11);
+}
+
 class SdlBackend : public WindowBackend {
 public:
     bool Open(int width, int height, const char* title) override {
@@ -133,6 +159,7 @@ public:
         }
         hasFont_ = glyphs_.Load();
         SDL_StartTextInput();
+        HandleLostXConnection();
         return true;
     }
 

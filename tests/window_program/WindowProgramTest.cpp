@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/ExitStatus.h"
 #include "tests/fixtures/GlimProcess.h"
 
 namespace glim::test {
@@ -43,6 +44,25 @@ TEST(WindowProgram, TheConsoleTellsTheMatchWhileTheWindowPlaysIt) {
     ASSERT_TRUE(WIFEXITED(status)) << glim.Output();
     EXPECT_EQ(WEXITSTATUS(status), 9);
     EXPECT_EQ(glim.Output().find("TURN 30"), std::string::npos) << glim.Output();
+}
+
+TEST(WindowProgram, LosingTheDisplayEndsItWithOneLineAndItsOwnStatus) {
+    VirtualDisplay display;
+    START_DISPLAY_OR_SKIP(display);
+    Launch launch;
+    launch.args = {"1", "7", "0"};
+    launch.environment = {"DISPLAY=" + display.Name(), "GLIM_MODE=GUI_RefreshInterval=0.5"};
+    launch.separateErrors = true;
+    GlimProcess glim(launch);
+    ASSERT_TRUE(glim.ReadUntil("TURN 1")) << glim.Output();
+    REQUIRE_WINDOW(glim);
+    display.Stop();
+    const int status = glim.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << glim.Output();
+    EXPECT_EQ(WEXITSTATUS(status), DISPLAY_LOST_STATUS) << glim.Errors();
+    EXPECT_EQ(glim.Errors(),
+              "glim: the connection to the display " + display.Name() + " was lost; the match cannot go on\n");
+    EXPECT_TRUE(SameTerminalSettings(glim.SettingsBefore(), glim.SettingsNow()));
 }
 
 TEST(WindowProgram, WithoutADisplayTheWindowLibrarySaysNothing) {
