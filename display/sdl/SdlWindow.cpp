@@ -140,6 +140,10 @@ public:
         // SDL would turn Ctrl-C and SIGTERM into a close of the window, which ends the program
         // like the quit key; they are to end it as signals do, with their own statuses.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The picture goes to the window's surface as plain pixels. Left to itself, SDL would
+        // first start OpenGL to see whether the graphics card is fast, which on a machine without
+        // one means Mesa's software renderer: seconds of processor time for nothing.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         // Without a display SDL falls back to drivers that show nothing; that is no window
         // (unless SDL_VIDEODRIVER asks for one of them on purpose).

@@ -110,6 +110,22 @@ TEST(DisplaySlide, CalibrationFollowsTheMeasuredTime) {
     }
 }
 
+TEST(DisplaySlide, TheFramesPauseSleepsWhileTheWindowHandlesItsEvents) {
+    HeadlessWindow window;
+    OpenDisplay(window, 8, 10);
+    gMode.GUI_RefreshInterval = 1.0f;
+    // A pause of 20000 rounds (20 ms): the window's events are handled all along, not only once
+    // in a long while, so keys typed and redraws asked for are never held up.
+    window.pumps = 0;
+    DoSomeBusyWaiting(20000);
+    EXPECT_GE(window.pumps, 4);
+    // However far the calibration has run, one frame waits no longer than a whole step.
+    gMode.GUI_RefreshInterval = 0.002f;
+    DoSomeBusyWaiting(4000000000u);
+    gMode.GUI_RefreshInterval = 0;
+    DoSomeBusyWaiting(4000000000u);
+}
+
 double gLastSlide = -1;
 int gSlides = 0;
 void CountSlide(double seconds) {
