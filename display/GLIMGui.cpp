@@ -249,11 +249,17 @@ void drawArena() {
     if (!Showing()) return;
     Screen().Bar(0, ARENA_TOP, CELL * static_cast<int>(gArenaWidth), ARENA_TOP + CELL * static_cast<int>(gArenaHeight),
                  BACKGROUND, SOLID_FILL, true);
+    // Every cell is shown as it is now, so what changed before (while only the statistics were
+    // shown, say) is drawn: the cell's marks are cleared, and a player is shown where it stands,
+    // so the next refresh does not slide it from where it was last seen long ago.
     for (CARDINAL x = 1; x <= gArenaHeight; ++x) {
         for (CARDINAL y = 1; y <= gArenaWidth; ++y) {
-            const CellRc& cell = gArena[x][y];
+            CellRc& cell = gArena[x][y];
             PlacePlEl(y, x, CellImage(cell), 0, 0);
             PlacePlID(y, x, cell.pl, 0, 0);
+            if (cell.pl != nullptr) cell.pl->prevPos = PosRc{x, y};
+            cell.hasChanged = false;
+            cell.evenement = NO_EVENEMENT;
         }
     }
     DisplayWalls();
