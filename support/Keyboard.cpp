@@ -89,13 +89,13 @@ unsigned char PeekRaw() { return static_cast<unsigned char>(gRaw[gRawPos]); }
 void PushArrow(unsigned char finalByte) {
     char code = 0;
     switch (finalByte) {
-        case 'A': code = 72; break;  // up
-        case 'B': code = 80; break;  // down
-        case 'C': code = 77; break;  // right
-        case 'D': code = 75; break;  // left
+        case 'A': code = KEY_ARROW_UP; break;
+        case 'B': code = KEY_ARROW_DOWN; break;
+        case 'C': code = KEY_ARROW_RIGHT; break;
+        case 'D': code = KEY_ARROW_LEFT; break;
         default: return;             // another function key: not a key of the game
     }
-    gPending.push_back(0);
+    gPending.push_back(KEY_ARROW);
     gPending.push_back(code);
 }
 

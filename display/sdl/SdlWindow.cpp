@@ -236,10 +236,10 @@ private:
         switch (sym) {
             case SDLK_RETURN:
             case SDLK_KP_ENTER: PushKey(KEY_LINE_END); break;
-            case SDLK_UP: PushKey(0); PushKey(72); break;
-            case SDLK_LEFT: PushKey(0); PushKey(75); break;
-            case SDLK_RIGHT: PushKey(0); PushKey(77); break;
-            case SDLK_DOWN: PushKey(0); PushKey(80); break;
+            case SDLK_UP: PushKey(KEY_ARROW); PushKey(KEY_ARROW_UP); break;
+            case SDLK_LEFT: PushKey(KEY_ARROW); PushKey(KEY_ARROW_LEFT); break;
+            case SDLK_RIGHT: PushKey(KEY_ARROW); PushKey(KEY_ARROW_RIGHT); break;
+            case SDLK_DOWN: PushKey(KEY_ARROW); PushKey(KEY_ARROW_DOWN); break;
             default: break;
         }
     }
