@@ -3,6 +3,7 @@
 // or when the window cannot be opened, nothing is drawn and comments go to the console.
 #include "display/GLIMGui.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -40,6 +41,7 @@ constexpr int EXPLOSION_ITEM = 8;
 WindowBackend* gBackend = nullptr;
 bool gWindowOpen = false;           // initInterface opened the window
 SlideObserver gSlideObserver = nullptr;
+PauseObserver gPauseObserver = nullptr;
 
 bool Showing() { return gWindowOpen && !gMode.dontShowGUI; }
 
@@ -65,17 +67,27 @@ void PumpWhileWaitingForKey() {
     PumpEvents();
 }
 
-// A pause that keeps handling the window's events; as long as Wait would sleep.
-void PauseWithEvents(float time) {
-    Show();
-    if (!(time > 0)) return;
-    using Clock = std::chrono::steady_clock;
-    const auto until = Clock::now() + std::chrono::milliseconds(static_cast<long long>(time * 1000));
+using Clock = std::chrono::steady_clock;
+
+// Sleeps until `until`, handing the processor to others, while the window keeps handling its
+// events (at least every 5 ms, so keys and redraws are never held up for long).
+void SleepWithEvents(Clock::time_point until) {
     for (;;) {
         PumpEvents();
         const auto now = Clock::now();
         if (now >= until) break;
         std::this_thread::sleep_for(std::min<Clock::duration>(until - now, std::chrono::milliseconds(5)));
+    }
+}
+
+// A pause that keeps handling the window's events; as long as Wait would sleep.
+void PauseWithEvents(float time) {
+    Show();
+    if (!(time > 0)) return;
+    const auto began = Clock::now();
+    SleepWithEvents(began + std::chrono::milliseconds(static_cast<long long>(time * 1000)));
+    if (gPauseObserver != nullptr) {
+        gPauseObserver(time, std::chrono::duration<double>(Clock::now() - began).count());
     }
 }
 
@@ -159,6 +171,7 @@ void PlotCenter(CARDINAL row, CARDINAL column) {
 void InstallWindowBackend(WindowBackend* backend) { gBackend = backend; }
 WindowBackend* InstalledWindowBackend() { return gBackend; }
 void SetSlideObserver(SlideObserver observer) { gSlideObserver = observer; }
+void SetPauseObserver(PauseObserver observer) { gPauseObserver = observer; }
 
 int Columns() { return Screen().Columns(); }
 int Rows() { return Screen().Rows(); }
@@ -236,11 +249,17 @@ void drawArena() {
     if (!Showing()) return;
     Screen().Bar(0, ARENA_TOP, CELL * static_cast<int>(gArenaWidth), ARENA_TOP + CELL * static_cast<int>(gArenaHeight),
                  BACKGROUND, SOLID_FILL, true);
+    // Every cell is shown as it is now, so what changed before (while only the statistics were
+    // shown, say) is drawn: the cell's marks are cleared, and a player is shown where it stands,
+    // so the next refresh does not slide it from where it was last seen long ago.
     for (CARDINAL x = 1; x <= gArenaHeight; ++x) {
         for (CARDINAL y = 1; y <= gArenaWidth; ++y) {
-            const CellRc& cell = gArena[x][y];
+            CellRc& cell = gArena[x][y];
             PlacePlEl(y, x, CellImage(cell), 0, 0);
             PlacePlID(y, x, cell.pl, 0, 0);
+            if (cell.pl != nullptr) cell.pl->prevPos = PosRc{x, y};
+            cell.hasChanged = false;
+            cell.evenement = NO_EVENEMENT;
         }
     }
     DisplayWalls();
@@ -371,7 +390,6 @@ void updateInterface() {
 }
 
 void Move_pl_smoothly(CARDINAL c_s, CARDINAL r_s, CARDINAL c_d, CARDINAL r_d, const Image& item, const PlRc* pl) {
-    using Clock = std::chrono::steady_clock;
     const auto began = Clock::now();
     const float refresh_interval = gMode.GUI_RefreshInterval;
     const int step_row = 4 * (static_cast<int>(r_d) - static_cast<int>(r_s));
@@ -409,16 +427,14 @@ CARDINAL RecalibratedBusyWaiting(CARDINAL nbr, float refreshInterval, float diff
 }
 
 void DoSomeBusyWaiting(CARDINAL nbr) {
-    // A pause that keeps the processor busy; the arithmetic must really run, hence volatile.
-    volatile double f = 1000.0;
-    for (CARDINAL i = 0; i < nbr; ++i) {
-        if (f <= 10000) {
-            f = f * 178.9837 / 128.883;
-        } else {
-            f = f * 178.9837 / 218.883;
-        }
-        if ((i & 0xffffu) == 0xffffu) PumpEvents();   // the window keeps handling its events
-    }
+    // The pause between two frames of a slide, tuned by the calibration after every slide. Each
+    // of its rounds is a microsecond of sleep rather than a round of arithmetic, so a playing
+    // window leaves the processor to others; the calibration and the pace it settles on are the
+    // same. One frame never waits longer than a whole step is meant to take (the calibration
+    // could otherwise run away after a stopwatch that jumped).
+    const double longest = std::max(0.0f, gMode.GUI_RefreshInterval) * 1e6;
+    const auto pause = std::chrono::microseconds(static_cast<long long>(std::min<double>(nbr, longest)));
+    SleepWithEvents(Clock::now() + pause);
 }
 
 void DisplayStats() {

@@ -32,8 +32,12 @@ void DoSomeBusyWaiting(CARDINAL nbr);
 // The calibration after a slide that took `diff` seconds against the wanted `refreshInterval`.
 CARDINAL RecalibratedBusyWaiting(CARDINAL nbr, float refreshInterval, float diff);
 
-// Measurement hook for benchmarks: called after every slide with its duration in seconds.
+// Measurement hooks for benchmarks: called after every slide with its duration in seconds, and
+// after every pause (the statistics-only dimming, a wall's blink) with the time it was asked
+// for and the time it took, in seconds.
 using SlideObserver = void (*)(double seconds);
 void SetSlideObserver(SlideObserver observer);
+using PauseObserver = void (*)(double asked, double took);
+void SetPauseObserver(PauseObserver observer);
 
 }  // namespace glim

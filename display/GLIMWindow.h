@@ -4,9 +4,22 @@
 // Without a backend no window can be opened and the match is played on the console.
 #pragma once
 
+#include <cstdlib>
+
 #include "display/GLIMRaster.h"
 
 namespace glim {
+
+// A window can be opened only on a display the environment names: an X server (DISPLAY), a
+// Wayland compositor (WAYLAND_DISPLAY), or a video driver of the window library chosen on purpose
+// (SDL_VIDEODRIVER). Without one the window library is not even started.
+inline bool DisplayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
 
 class WindowBackend {
 public:

@@ -85,7 +85,9 @@ constexpr const char* EATER_ROWS[32] = {
     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
 };
 
-// a white ghost outlined in black, with two eyes, a mouth and raised arms
+// a white ghost outlined in black, with two eyes, a small smile and raised arms; its robe is
+// plain white where the ghost's number is drawn (rows 20 to 27, columns 7 to 22), so the number
+// stands on a clean background
 constexpr const char* GHOST_ROWS[32] = {
     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
@@ -103,20 +105,20 @@ constexpr const char* GHOST_ROWS[32] = {
     "aaaacbbbbbbcccbbbcccbbbbbbcaaaaa",
     "aaaacbbbbbbcccbbbcccbbbbbbcaaaaa",
     "aaaaacbbbbbbbbbbbbbbbbbbbcaaaaaa",
+    "aaaaacbbbbbbcbbbbbcbbbbbbcaaaaaa",
+    "aaaaacbbbbbbbcccccbbbbbbbcaaaaaa",
     "aaaaacbbbbbbbbbbbbbbbbbbbcaaaaaa",
     "aaaaacbbbbbbbbbbbbbbbbbbbcaaaaaa",
-    "aaaaaacbbbbbbbcccbbbbbbbcaaaaaaa",
-    "aaaaaaacbbbbbcbbbcbbbbbcaaaaaaaa",
-    "aaaaaaacbbbbbcbbbcbbbbbcaaaaaaaa",
-    "aaaaaaacbbbbbbcccbbbbbbcaaaaaaaa",
-    "aaaaaaacbbbbbbbbbbbbbbbcaaaaaaaa",
-    "aaaaaaacbbbbbbbbbbbbbbbcaaaaaaaa",
-    "aaaaaaacbbbbbbbbbbbbbbbcaaaaaaaa",
-    "aaaaaaacbbbbbbbbbbbbbbbcaaaaaaaa",
-    "aaaaaaacbbbbbbbbbbbbbbbcaaaaaaaa",
-    "aaaaaaacbbcccbbbcccbbbccaaaaaaaa",
-    "aaaaaaacbcaaacbcaaacbcaaaaaaaaaa",
-    "aaaaaaacccaaacccaaacccaaaaaaaaaa",
+    "aaaaacbbbbbbbbbbbbbbbbbbbcaaaaaa",
+    "aaaaacbbbbbbbbbbbbbbbbbbbcaaaaaa",
+    "aaaaacbbbbbbbbbbbbbbbbbbbcaaaaaa",
+    "aaaaacbbbbbbbbbbbbbbbbbbbcaaaaaa",
+    "aaaaacbbbbbbbbbbbbbbbbbbbcaaaaaa",
+    "aaaaacbbbbbbbbbbbbbbbbbbbcaaaaaa",
+    "aaaaacbbbbbbbbbbbbbbbbbbbcaaaaaa",
+    "aaaaacbbcccbbbcccbbbcccbbcaaaaaa",
+    "aaaaacbcaaacbcaaacbcaaacbcaaaaaa",
+    "aaaaacccaaacccaaacccaaacccaaaaaa",
     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interface/GLIMInterface.h"
+#include "support/ExitStatus.h"
 
 namespace glim {
 
@@ -89,7 +90,6 @@ extern CARDINAL gNbrMinePosPut;
 
 constexpr CARDINAL NBR_TURNS = 30;
 constexpr float GUI_REFRESH_STEP = 0.05f;
-constexpr int QUIT_STATUS = 9;
 
 extern GameConfRc gConf;
 extern GameModeRc gMode;
@@ -104,11 +104,6 @@ void CheckKey(char c, bool checkPause, bool putDefaultMessage);
 // tables filled. The program entry calls it once.
 void InitEngine();
 
-// Exit statuses of the process. 0: the match ended normally. QUIT_STATUS (9): a quit key.
-// TEAM_FAILURE_STATUS (3): a failure (exception or crash) in a team's procedure or in the move
-// list it returned. ENGINE_FAILURE_STATUS (4): a failure of the engine itself.
-constexpr int TEAM_FAILURE_STATUS = 3;
-constexpr int ENGINE_FAILURE_STATUS = 4;
 
 // ---------------------------------------------------------------------------------------------
 // How the match ended, as a value. The traps record it where they catch a failure, before their

@@ -196,7 +196,7 @@ void DoPlMoves(PlRc* pl_now, MoveRc* pl_moves, const TeamNamesAr&) {
             PutComment(2, "Use arrow keys to play ");
             char key = ReadKey();
             CheckKey(key, true, false);
-            while (key != 0) {
+            while (key != KEY_ARROW) {
                 if (key == KEY_LINE_END || key == 'i') break;
                 PutComment(2, "Use arrow keys or ENTER to stop!");
                 key = ReadKey();
@@ -204,13 +204,13 @@ void DoPlMoves(PlRc* pl_now, MoveRc* pl_moves, const TeamNamesAr&) {
             }
             if (key == KEY_LINE_END || key == 'i') break;
             const char arrow = ReadKey();
-            if (arrow == 72) {
+            if (arrow == KEY_ARROW_UP) {
                 move->dir = UP;
-            } else if (arrow == 75) {
+            } else if (arrow == KEY_ARROW_LEFT) {
                 move->dir = LEFT;
-            } else if (arrow == 77) {
+            } else if (arrow == KEY_ARROW_RIGHT) {
                 move->dir = RIGHT;
-            } else if (arrow == 80) {
+            } else if (arrow == KEY_ARROW_DOWN) {
                 move->dir = DOWN;
             } else {
                 break;

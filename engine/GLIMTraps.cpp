@@ -205,8 +205,11 @@ void EndProgram(int status) {
 
 namespace {
 
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGFPE, SIGBUS, SIGILL};
-struct sigaction gOldActions[4];
+// SIGABRT: team code that calls abort(), or a check of the C library that fails in it (a double
+// free, a corrupted heap).
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGABRT};
+constexpr int NBR_CRASH_SIGNALS = sizeof CRASH_SIGNALS / sizeof CRASH_SIGNALS[0];
+struct sigaction gOldActions[NBR_CRASH_SIGNALS];
 alignas(16) char gAltStack[1 << 16];
 
 const char* SignalMessage(int sig) {
@@ -214,6 +217,7 @@ const char* SignalMessage(int sig) {
         case SIGSEGV: return "segmentation fault (SIGSEGV): invalid memory access or stack overflow";
         case SIGFPE: return "arithmetic error (SIGFPE): division by zero or overflow";
         case SIGBUS: return "bus error (SIGBUS)";
+        case SIGABRT: return "abort (SIGABRT): abort() called, or a failed check of the C library such as a double free";
         default: return "illegal instruction (SIGILL)";
     }
 }
@@ -250,7 +254,7 @@ void CrashHandler(int sig, siginfo_t*, void*) {
     // Not in team code: leave the terminal as it was found and let the signal do what it did
     // before the engine took it over (returning from the handler repeats the fault).
     RestoreKeyboard();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < NBR_CRASH_SIGNALS; ++i) {
         if (CRASH_SIGNALS[i] == sig) sigaction(sig, &gOldActions[i], nullptr);
     }
     raise(sig);
@@ -271,7 +275,7 @@ void InstallCrashHandlers() {
     sa.sa_sigaction = CrashHandler;
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&sa.sa_mask);
-    for (int i = 0; i < 4; ++i) sigaction(CRASH_SIGNALS[i], &sa, &gOldActions[i]);
+    for (int i = 0; i < NBR_CRASH_SIGNALS; ++i) sigaction(CRASH_SIGNALS[i], &sa, &gOldActions[i]);
 }
 
 }  // namespace glim

@@ -322,7 +322,7 @@ int RunGLIM(int argc, char** argv) {
     std::string error;
     if (!ApplyModeOverrides(std::getenv("GLIM_MODE"), mode, error)) {
         WrErrorLine(error);
-        return EXIT_BAD_MODE;
+        return BAD_MODE_STATUS;
     }
 
     ReadArgs(argc, argv);
@@ -332,7 +332,7 @@ int RunGLIM(int argc, char** argv) {
         if (!gTeams[code]) {
             WrErrorLine("glim: team " + std::to_string(static_cast<int>(code)) +
                         " is not built into this program; choose a built team on the command line");
-            return EXIT_TEAM_MISSING;
+            return TEAM_MISSING_STATUS;
         }
     }
 
@@ -348,7 +348,7 @@ int RunGLIM(int argc, char** argv) {
     WrStr("seconds.");
     WrLn();
     FlushConsole();
-    return EXIT_NORMAL;
+    return NORMAL_STATUS;
 }
 
 }  // namespace glim

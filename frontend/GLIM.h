@@ -9,14 +9,9 @@
 
 #include "frontend/GLIMTeams.h"
 #include "interface/GLIMInterface.h"
+#include "support/ExitStatus.h"
 
 namespace glim {
-
-// Exit statuses of the program besides the quit key's 9 (engine/GLIMEngine.h) and the engine's
-// own failure statuses.
-constexpr int EXIT_NORMAL = 0;
-constexpr int EXIT_BAD_MODE = 2;       // GLIM_MODE could not be read; nothing was played
-constexpr int EXIT_TEAM_MISSING = 5;   // a default team is not built into this program
 
 // Runs the program with the given command line (argv[0] is the program's name) and returns the
 // status of a normal end. A quit key during the match ends the process at once instead.

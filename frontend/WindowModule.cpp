@@ -26,6 +26,7 @@ std::string ProgramFolder() {
 class ModuleLoader : public WindowBackend {
 public:
     bool Open(int width, int height, const char* title) override {
+        if (!DisplayNamed()) return false;
         WindowBackend* real = Load();
         return real != nullptr && real->Open(width, height, title);
     }

@@ -3,9 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 #include <utility>
+
+#include "support/ExitStatus.h"
+#include "support/Keyboard.h"
 
 namespace glim {
 
@@ -15,20 +20,59 @@ bool gCapturing = false;
 std::string gCaptured;
 std::string gBuffer;
 int gFailure = 0;
+bool gFailureEndsProgram = true;
+
+// Text waiting in the buffer is written once this much has gathered (for a pipe or a file).
+constexpr std::size_t BLOCK_SIZE = 1 << 16;
+
+// A person reading the terminal follows the match as it happens, so there every line is written
+// as it ends; a pipe or a file gets the text in large blocks, which is much faster.
+bool LineByLine() {
+    static const bool toTerminal = ::isatty(STDOUT_FILENO) == 1;
+    return toTerminal;
+}
 
 void FlushAtExit() { FlushConsole(); }
+
+void WriteToStandardError(const char* text, std::size_t len) {
+    std::size_t done = 0;
+    while (done < len) {
+        const ssize_t n = ::write(STDERR_FILENO, text + done, len - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// The report cannot reach its reader (a full disk, a closed output): going on would only lose
+// the rest of it as well, so the program says so and ends at once. The last flush can happen at
+// exit or after a crash, so nothing here allocates or runs the exit handlers again.
+[[noreturn]] void OutputFailed(int error) {
+    static constexpr char PREFIX[] = "glim: the report could not be written to standard output: ";
+    WriteToStandardError(PREFIX, sizeof PREFIX - 1);
+    const char* reason = std::strerror(error);
+    WriteToStandardError(reason, std::strlen(reason));
+    WriteToStandardError("\n", 1);
+    RestoreKeyboard();
+    ::_exit(OUTPUT_FAILURE_STATUS);
+}
 
 void Emit(const char* data, std::size_t len) {
     // Whatever way the program ends normally (return from main, std::exit after a quit key), the
     // buffered text is written out.
     static const bool flushRegistered = std::atexit(FlushAtExit) == 0;
     (void)flushRegistered;
+    // The buffer is made once, with room for a block and any one piece of text after it: a report
+    // written after a crash in team code (an abort inside the C library's allocator, say) must
+    // not need the allocator.
+    static const bool reserved = (gBuffer.reserve(2 * BLOCK_SIZE), true);
+    (void)reserved;
     if (gCapturing) {
         gCaptured.append(data, len);
         return;
     }
     gBuffer.append(data, len);
-    if (gBuffer.size() >= 1 << 16) FlushConsole();
+    if (gBuffer.size() >= BLOCK_SIZE || (LineByLine() && std::memchr(data, '\n', len) != nullptr)) FlushConsole();
 }
 
 }  // namespace
@@ -38,8 +82,17 @@ void FlushConsole() {
     while (done < gBuffer.size()) {
         const ssize_t n = ::write(STDOUT_FILENO, gBuffer.data() + done, gBuffer.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // An output opened without blocking by whoever started the program: wait until it
+            // takes more.
+            pollfd p{STDOUT_FILENO, POLLOUT, 0};
+            ::poll(&p, 1, -1);
+            continue;
+        }
         if (n <= 0) {
-            // A closed or failing standard output loses the text, nothing more.
+            if (gFailureEndsProgram) OutputFailed(n < 0 ? errno : EIO);
+            // A program that reports the failure itself (the tournament runner) loses the text
+            // and learns of it through ConsoleFailure.
             if (gFailure == 0) gFailure = n < 0 ? errno : EIO;
             break;
         }
@@ -49,6 +102,8 @@ void FlushConsole() {
 }
 
 int ConsoleFailure() { return gFailure; }
+
+void SetConsoleFailureEndsProgram(bool ends) { gFailureEndsProgram = ends; }
 
 void WrStr(const char* text) {
     std::size_t len = 0;
@@ -86,14 +141,8 @@ void WrLn() { Emit("\n", 1); }
 
 void WrErrorLine(const std::string& text) {
     FlushConsole();
-    std::string line = text;
-    line += '\n';
-    std::size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, line.data() + done, line.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    const std::string line = text + '\n';
+    WriteToStandardError(line.data(), line.size());
 }
 
 void StartConsoleCapture() { StartConsoleCapture(std::string()); }

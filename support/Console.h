@@ -1,6 +1,8 @@
-// Console: every line of text the program writes goes through here. Output is buffered and
-// flushed before every wait for a key and at every exit, so a match writes its report quickly.
-// Tests capture the output instead of writing it to standard output.
+// Console: every line of text the program writes goes through here. On a terminal each line is
+// written as it ends, so the console tells the match while it is played; to a pipe or a file the
+// text is written in large blocks, so a match writes its report quickly. Either way the pending
+// text is written before every wait for a key and at every exit. Tests capture the output instead
+// of writing it to standard output.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,10 @@ void FlushConsole();
 // The error (errno) of the first write that standard output refused (a full disk, a closed pipe),
 // 0 while none failed: the text is lost, and a program that promised it to its user says so.
 int ConsoleFailure();
+// Whether a refused write ends the program at once (the default: glim's report is all it has to
+// give, so it says so on standard error and ends with its own status) or is only recorded for
+// ConsoleFailure (a program that reports the failure itself, as the tournament runner does).
+void SetConsoleFailureEndsProgram(bool ends);
 
 // A diagnostic of the program itself (not part of a match's report): one line on standard error,
 // after the console's pending text.

@@ -34,13 +34,22 @@ constexpr int HOOK_INTERVAL_MS = 10;
 // Longest control sequence decoded; anything longer is dropped, whatever it was.
 constexpr int MAX_SEQUENCE_LEN = 16;
 
+// How often a program in the background looks whether it has been brought to the foreground.
+constexpr int BACKGROUND_LOOK_MS = 100;
+
 std::size_t RawAvailable() { return gRaw.size() - gRawPos; }
+
+bool KeyboardWaitsForForeground();
 
 // Reads whatever bytes the input holds, waiting at most waitMs for the first (waitMs < 0 waits as
 // long as it takes). Returns TRUE when bytes were added. End of input, a closed descriptor or a
 // read error all end the input for good: from then on no key is ever waiting.
 bool ReadBytes(int waitMs) {
     if (gScripted || gEndOfInput) return false;
+    if (gInputFd == STDIN_FILENO && KeyboardWaitsForForeground()) {
+        if (waitMs != 0) ::poll(nullptr, 0, waitMs < 0 || waitMs > BACKGROUND_LOOK_MS ? BACKGROUND_LOOK_MS : waitMs);
+        return false;
+    }
     pollfd p{gInputFd, POLLIN, 0};
     const int r = ::poll(&p, 1, waitMs);
     if (r < 0) {
@@ -80,13 +89,13 @@ unsigned char PeekRaw() { return static_cast<unsigned char>(gRaw[gRawPos]); }
 void PushArrow(unsigned char finalByte) {
     char code = 0;
     switch (finalByte) {
-        case 'A': code = 72; break;  // up
-        case 'B': code = 80; break;  // down
-        case 'C': code = 77; break;  // right
-        case 'D': code = 75; break;  // left
+        case 'A': code = KEY_ARROW_UP; break;
+        case 'B': code = KEY_ARROW_DOWN; break;
+        case 'C': code = KEY_ARROW_RIGHT; break;
+        case 'D': code = KEY_ARROW_LEFT; break;
         default: return;             // another function key: not a key of the game
     }
-    gPending.push_back(0);
+    gPending.push_back(KEY_ARROW);
     gPending.push_back(code);
 }
 
@@ -148,29 +157,67 @@ termios gSaved{};                       // the terminal as it was found
 termios gRawMode{};                     // the terminal as the game uses it
 volatile std::sig_atomic_t gRawActive = 0;  // raw mode is set; gSaved is what to put back
 bool gInitDone = false;
+bool gInputIsTerminal = false;          // standard input is a terminal
+
+bool IsControllingTerminal() { return ::tcgetsid(STDIN_FILENO) != -1; }
+bool InForeground() { return ::tcgetpgrp(STDIN_FILENO) == ::getpgrp(); }
+
+// Puts the terminal in raw mode, keeping its settings to put back, but only when it is the
+// program's own terminal and the program is in its foreground: a job started in the background
+// (glim ... > file &) would be stopped for touching it, and a terminal that is not the program's
+// own belongs to somebody else. Async-signal-safe.
+void TakeTerminal() {
+    if (gRawActive || !gInputIsTerminal || !IsControllingTerminal() || !InForeground()) return;
+    if (::tcgetattr(STDIN_FILENO, &gSaved) != 0) return;
+    // Keys arrive one by one without echo. ISIG stays, so Ctrl-C still interrupts the game; output
+    // processing stays, so line ends still return the carriage.
+    gRawMode = gSaved;
+    gRawMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    gRawMode.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    gRawMode.c_cc[VMIN] = 1;
+    gRawMode.c_cc[VTIME] = 0;
+    if (::tcsetattr(STDIN_FILENO, TCSANOW, &gRawMode) == 0) gRawActive = 1;
+}
+
+// Reading the program's own terminal from the background would stop the program, so the keyboard
+// waits until it is brought to the foreground, and takes the terminal then.
+bool KeyboardWaitsForForeground() {
+    if (gRawActive || !gInputIsTerminal) return false;
+    TakeTerminal();
+    return gRawActive == 0 && IsControllingTerminal() && !InForeground();
+}
 
 void RestoreAtExit() { RestoreKeyboard(); }
 
-// Ctrl-C, SIGTERM, a hang-up, a reader of the output that went away (glim | head): the terminal
-// is put back, then the signal's usual action (the handler was installed with SA_RESETHAND) ends
-// the process with the usual status.
+// Every signal whose usual action ends the process: Ctrl-C, SIGTERM, a hang-up, a reader of the
+// output that went away (glim | head), a timer or resource limit that ran out (SIGALRM, SIGXCPU,
+// SIGXFSZ), a signal sent by another program (SIGUSR1), an abort or a crash. The real-time
+// signals are added when the handlers are installed.
+constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                                  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                                  SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+struct sigaction gPrevious[NSIG];   // what each of them did before the keyboard took it over
+
+// The terminal is put back, then the signal does what it did before (its usual action, or the
+// handler that was there, such as a sanitizer's), so the process ends with the usual status.
 void RestoreAndDie(int sig) {
     RestoreKeyboard();
+    ::sigaction(sig, &gPrevious[sig], nullptr);
     ::raise(sig);
 }
 
 void InstallSuspendHandler();
 
-// Ctrl-Z: the shell gets its terminal back as it was; when the game is continued, raw mode
-// returns.
+// Ctrl-Z: the shell gets its terminal back as it was; when the game is continued in the
+// foreground, raw mode returns (continued in the background, it returns once the game is brought
+// to the foreground and waits for a key).
 void SuspendAndResume(int) {
     const int savedErrno = errno;
-    const bool wasRaw = gRawActive != 0;
     RestoreKeyboard();
     ::signal(SIGTSTP, SIG_DFL);
     ::raise(SIGTSTP);  // stops here until SIGCONT
     InstallSuspendHandler();
-    if (wasRaw && ::tcsetattr(STDIN_FILENO, TCSANOW, &gRawMode) == 0) gRawActive = 1;
+    TakeTerminal();
     errno = savedErrno;
 }
 
@@ -186,13 +233,14 @@ void InstallRestoreHandlers() {
     struct sigaction sa {};
     sa.sa_handler = RestoreAndDie;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
-        struct sigaction old {};
+    sa.sa_flags = SA_NODEFER;
+    auto takeOver = [&sa](int sig) {
         // A signal the caller chose to ignore (nohup) stays ignored.
-        if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        if (::sigaction(sig, nullptr, &gPrevious[sig]) != 0 || gPrevious[sig].sa_handler == SIG_IGN) return;
         ::sigaction(sig, &sa, nullptr);
-    }
+    };
+    for (int sig : ENDING_SIGNALS) takeOver(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) takeOver(sig);
     struct sigaction oldTstp {};
     if (::sigaction(SIGTSTP, nullptr, &oldTstp) == 0 && oldTstp.sa_handler != SIG_IGN) InstallSuspendHandler();
 }
@@ -203,23 +251,23 @@ void InitKeyboard() {
     if (gInitDone) return;
     gInitDone = true;
     std::atexit(RestoreAtExit);
-    if (!::isatty(STDIN_FILENO) || ::tcgetattr(STDIN_FILENO, &gSaved) != 0) return;
-
-    // Keys arrive one by one without echo. ISIG stays, so Ctrl-C still interrupts the game; output
-    // processing stays, so line ends still return the carriage.
-    gRawMode = gSaved;
-    gRawMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    gRawMode.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    gRawMode.c_cc[VMIN] = 1;
-    gRawMode.c_cc[VTIME] = 0;
+    gInputIsTerminal = ::isatty(STDIN_FILENO) == 1;
+    if (!gInputIsTerminal) return;
     InstallRestoreHandlers();
-    if (::tcsetattr(STDIN_FILENO, TCSANOW, &gRawMode) == 0) gRawActive = 1;
+    TakeTerminal();
 }
 
 void RestoreKeyboard() {
-    // Async-signal-safe: called from signal handlers and the crash report.
+    // Async-signal-safe: called from signal handlers and the crash report. Should the program
+    // have been moved to the background meanwhile, the terminal is still put back rather than
+    // the program stopped for it.
     if (gRawActive) {
+        sigset_t ttou, old;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        ::sigprocmask(SIG_BLOCK, &ttou, &old);
         ::tcsetattr(STDIN_FILENO, TCSANOW, &gSaved);
+        ::sigprocmask(SIG_SETMASK, &old, nullptr);
         gRawActive = 0;
     }
 }

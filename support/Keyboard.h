@@ -1,9 +1,9 @@
 // Keyboard: every key the program reads comes through here, from the terminal (raw mode, no
 // echo, restored on every way out), from a pipe or file on standard input, from the game window,
-// or from a script in tests. Arrow keys arrive as the character 0 followed by 72 (up), 75 (left),
-// 77 (right) or 80 (down); Enter arrives as the line-end key 13. At end of input no key is
-// waiting and a key read returns the line-end key, so nothing ever waits forever without a
-// keyboard.
+// or from a script in tests. Arrow keys arrive as two keys, KEY_ARROW and the code of their
+// direction (as a PC keyboard reports them); Enter arrives as the line-end key. At end of input
+// no key is waiting and a key read returns the line-end key, so nothing ever waits forever
+// without a keyboard.
 #pragma once
 
 #include <string>
@@ -11,6 +11,12 @@
 namespace glim {
 
 constexpr char KEY_LINE_END = 13;
+// An arrow key: KEY_ARROW (the character 0), then the code of its direction.
+constexpr char KEY_ARROW = 0;
+constexpr char KEY_ARROW_UP = 72;
+constexpr char KEY_ARROW_LEFT = 75;
+constexpr char KEY_ARROW_RIGHT = 77;
+constexpr char KEY_ARROW_DOWN = 80;
 
 // Puts the terminal in raw mode when standard input is one, and installs the handlers that
 // restore it on exit and on fatal signals. Safe to call more than once.

@@ -838,6 +838,9 @@ int Main(int argc, const char* const* argv, std::optional<std::vector<TeamEntry>
         }
         return status;
     }
+    // A replay prints a match's report as glim does; a run or a merge reports a refused standard
+    // output itself, with the table's status.
+    if (options.command != OptionsRc::CommandEn::REPLAY) SetConsoleFailureEndsProgram(false);
     switch (options.command) {
         case OptionsRc::CommandEn::REPLAY: return Replay(options, teams);
         case OptionsRc::CommandEn::MERGE: return Merge(options);

@@ -3,19 +3,22 @@
 //   glim_display_bench [Google Benchmark options]
 //       Redraw/largest: a full redraw (drawArena) of the largest arena, 10 x 20 cells with its
 //       walls, players, ghosts with numbers and elements, into the window's raster.
-//   glim_display_bench --slides <interval> [white black arena] [--window]
-//       Plays one match with the animation on (onlyShowStatistics off) at the given
-//       GUI_RefreshInterval and reports how long the slides took once the busy wait had
-//       calibrated itself (the first 20 slides are left out). With --window the match is shown
-//       in a real SDL2 window (needs a display), otherwise in the raster alone.
+//   glim_display_bench --pace <interval> [white black arena] [--window] [--statistics]
+//       Plays one match (pseudo-random) at the given GUI_RefreshInterval and reports the
+//       processor time it used against its wall-clock time, and its pace: with the animation on,
+//       how long the slides took once the calibration had settled (the first 20 slides are left
+//       out); with --statistics (statistics only), how long each turn took. With --window the
+//       match is shown in a real SDL2 window (needs a display), otherwise in the raster alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "display/GLIMGui.h"
@@ -126,14 +129,45 @@ BENCHMARK(BM_PresentSdl)->Name("Present/sdl")->Arg(726)->Arg(70)->Unit(benchmark
 
 std::vector<double> gSlides;
 void RecordSlide(double seconds) { gSlides.push_back(seconds); }
+std::vector<double> gPauses;   // each pause's duration as a share of the time asked for
+void RecordPause(double asked, double took) { gPauses.push_back(took / asked); }
 
-int MeasureSlides(int argc, char** argv) {
+double ProcessorSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Mean, median and spread of the settled durations, and how far the mean is from the interval.
+void PrintPace(const char* what, std::vector<double> settled, std::size_t all, float interval, const char* unit) {
+    if (settled.empty()) {
+        std::printf("%s: none measured\n", what);
+        return;
+    }
+    double sum = 0;
+    std::size_t within = 0;
+    for (double s : settled) {
+        sum += s;
+        within += s >= 0.9 * interval && s <= 1.1 * interval;
+    }
+    std::sort(settled.begin(), settled.end());
+    const double mean = sum / static_cast<double>(settled.size());
+    std::printf("%s: %zu measured (of %zu): mean %.4f%s (%+.1f %% off), median %.4f%s, "
+                "10th..90th percentile %.4f..%.4f%s, %.0f %% within 10 %%\n",
+                what, settled.size(), all, mean, unit, 100.0 * (mean - interval) / interval, settled[settled.size() / 2],
+                unit, settled[settled.size() / 10], settled[settled.size() * 9 / 10], unit,
+                100.0 * static_cast<double>(within) / static_cast<double>(settled.size()));
+}
+
+int MeasurePace(int argc, char** argv) {
     const float interval = static_cast<float>(std::atof(argv[2]));
     int white = 1, black = 7, arena = 0;
-    bool window = false;
+    bool window = false, statistics = false;
     std::vector<int> numbers;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0) window = true;
+        else if (std::strcmp(argv[i], "--statistics") == 0) statistics = true;
         else numbers.push_back(std::atoi(argv[i]));
     }
     if (numbers.size() >= 3) {
@@ -150,44 +184,43 @@ int MeasureSlides(int argc, char** argv) {
         return 1;
     }
     GameModeRc mode = frontend::mode;
-    mode.onlyShowStatistics = false;
+    mode.onlyShowStatistics = statistics;
     mode.dontShowGUI = false;
     mode.pushEnterToContinue = false;
     mode.dontPushEnterToFinish = true;
+    mode.realRandom = false;
     mode.GUI_RefreshInterval = interval;
     SetKeyScript("");
     SetSlideObserver(&RecordSlide);
+    SetPauseObserver(&RecordPause);
     StartConsoleCapture();
+    const double cpuBefore = ProcessorSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
     PlayGLIM(frontend::arenas[arena], mode, *frontend::gTeams[white], *frontend::gTeams[black]);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    const double cpu = ProcessorSeconds() - cpuBefore;
     (void)StopConsoleCapture();
 
-    constexpr std::size_t SETTLING = 20;
-    if (gSlides.size() <= SETTLING) {
-        std::printf("only %zu slides\n", gSlides.size());
-        return 1;
+    std::printf("interval %.3f s, %s, %s, teams %d v %d on arena %d\n", interval, window ? "SDL window" : "raster only",
+                statistics ? "statistics only" : "animated", white, black, arena);
+    std::printf("match: %.2f s wall clock, %.2f s processor (user + system): %.1f %% of one core\n", wall, cpu,
+                100.0 * cpu / wall);
+    if (statistics) {
+        // The pace is kept by the pauses: one dimming pause a turn, two for each of a wall's blinks.
+        PrintPace("pauses (took / asked)", gPauses, gPauses.size(), 1.0f, "");
+    } else {
+        constexpr std::size_t SETTLING = 20;   // the calibration's first slides
+        const std::vector<double> settled(gSlides.begin() + std::min(SETTLING, gSlides.size()), gSlides.end());
+        PrintPace("slides after calibration", settled, gSlides.size(), interval, " s");
+        std::printf("final busyWaitingNbr %u\n", busyWaitingNbr);
     }
-    std::vector<double> settled(gSlides.begin() + SETTLING, gSlides.end());
-    double sum = 0;
-    std::size_t within = 0;
-    for (double s : settled) {
-        sum += s;
-        within += s >= 0.9 * interval && s <= 1.1 * interval;
-    }
-    std::sort(settled.begin(), settled.end());
-    const double mean = sum / static_cast<double>(settled.size());
-    std::printf("interval %.3f s, %s: %zu slides after calibration (of %zu): mean %.4f s (%+.1f %%), median %.4f s, "
-                "10th..90th percentile %.4f..%.4f s, %.0f %% within 10 %%, final busyWaitingNbr %u\n",
-                interval, window ? "SDL window" : "raster only", settled.size(), gSlides.size(), mean,
-                100.0 * (mean - interval) / interval, settled[settled.size() / 2], settled[settled.size() / 10],
-                settled[settled.size() * 9 / 10], 100.0 * static_cast<double>(within) / static_cast<double>(settled.size()),
-                busyWaitingNbr);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::strcmp(argv[1], "--slides") == 0) return MeasureSlides(argc, argv);
+    if (argc >= 3 && std::strcmp(argv[1], "--pace") == 0) return MeasurePace(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

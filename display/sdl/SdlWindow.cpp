@@ -8,19 +8,24 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "display/GLIMWindow.h"
 #include "support/Console.h"
+#include "support/ExitStatus.h"
 #include "support/Keyboard.h"
 
 namespace glim {
 
 namespace {
 
-constexpr int QUIT_STATUS_WINDOW = 9;   // closing the window ends the program like the quit key
 
 // Fonts tried in this order; GLIM_FONT names another TrueType file.
 const char* const FONT_FILES[] = {
@@ -74,9 +79,71 @@ private:
     GlyphMask glyphs_[256];
 };
 
+// The window library and the libraries below it (the X and Wayland clients, the graphics drivers)
+// write their warnings on standard error, in the middle of the match's report; the program has
+// its own lines for a window that does not open. While one of them works on the window, standard
+// error leads nowhere.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+        if (nowhere >= 0) ::close(nowhere);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+void NoLog(void*, int, SDL_LogPriority, const char*) {}
+
+// The X server that shows the window went away (it ended, the remote connection broke). The X
+// library calls this and would end the program with status 1 after a message of its own; the
+// program says it in its own words, with the account so far written and the terminal put back.
+[[noreturn]] int DisplayLost(void*) {
+    const char* display = std::getenv("DISPLAY");
+    WrErrorLine(std::string("glim: the connection to the display ") + (display != nullptr ? display : "") +
+                " was lost; the match cannot go on");
+    RestoreKeyboard();
+    ::_exit(DISPLAY_LOST_STATUS);
+}
+
+// SDL reaches the X server through the X library it loaded itself; its handler for a lost
+// connection is replaced in that same library.
+void HandleLostXConnection() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (x11 == nullptr) return;
+    using IOErrorHandler = int (*)(void*);
+    using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
+    if (auto set = reinterpret_cast<SetIOErrorHandler>(::dlsym(x11, "XSetIOErrorHandler"))) set(DisplayLost);
+    ::dlclose(x11);
+}
+
 class SdlBackend : public WindowBackend {
 public:
     bool Open(int width, int height, const char* title) override {
+        if (!DisplayNamed()) return false;
+        const QuietStandardError quiet;
+        SDL_LogSetOutputFunction(NoLog, nullptr);
+        // SDL would turn Ctrl-C and SIGTERM into a close of the window, which ends the program
+        // like the quit key; they are to end it as signals do, with their own statuses.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The picture goes to the window's surface as plain pixels. Left to itself, SDL would
+        // first start OpenGL to see whether the graphics card is fast, which on a machine without
+        // one means Mesa's software renderer: seconds of processor time for nothing.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         // Without a display SDL falls back to drivers that show nothing; that is no window
         // (unless SDL_VIDEODRIVER asks for one of them on purpose).
@@ -96,12 +163,14 @@ public:
         }
         hasFont_ = glyphs_.Load();
         SDL_StartTextInput();
+        HandleLostXConnection();
         return true;
     }
 
     // The picture goes straight into the window's own surface, so that a frame of a slide sends
     // only the few cells it changed to the screen.
     bool SelectColourMode() override {
+        const QuietStandardError quiet;
         colourMode_ = PrepareSurface();
         return colourMode_;
     }
@@ -127,7 +196,7 @@ public:
                 case SDL_QUIT:
                     // The window was closed: the program ends as with the quit key.
                     FlushConsole();
-                    std::exit(QUIT_STATUS_WINDOW);
+                    std::exit(QUIT_STATUS);
                 case SDL_TEXTINPUT:
                     for (const char* t = event.text.text; *t != '\0'; ++t) {
                         const unsigned char c = static_cast<unsigned char>(*t);
@@ -167,10 +236,10 @@ private:
         switch (sym) {
             case SDLK_RETURN:
             case SDLK_KP_ENTER: PushKey(KEY_LINE_END); break;
-            case SDLK_UP: PushKey(0); PushKey(72); break;
-            case SDLK_LEFT: PushKey(0); PushKey(75); break;
-            case SDLK_RIGHT: PushKey(0); PushKey(77); break;
-            case SDLK_DOWN: PushKey(0); PushKey(80); break;
+            case SDLK_UP: PushKey(KEY_ARROW); PushKey(KEY_ARROW_UP); break;
+            case SDLK_LEFT: PushKey(KEY_ARROW); PushKey(KEY_ARROW_LEFT); break;
+            case SDLK_RIGHT: PushKey(KEY_ARROW); PushKey(KEY_ARROW_RIGHT); break;
+            case SDLK_DOWN: PushKey(KEY_ARROW); PushKey(KEY_ARROW_DOWN); break;
             default: break;
         }
     }

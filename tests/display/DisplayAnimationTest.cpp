@@ -110,6 +110,22 @@ TEST(DisplaySlide, CalibrationFollowsTheMeasuredTime) {
     }
 }
 
+TEST(DisplaySlide, TheFramesPauseSleepsWhileTheWindowHandlesItsEvents) {
+    HeadlessWindow window;
+    OpenDisplay(window, 8, 10);
+    gMode.GUI_RefreshInterval = 1.0f;
+    // A pause of 20000 rounds (20 ms): the window's events are handled all along, not only once
+    // in a long while, so keys typed and redraws asked for are never held up.
+    window.pumps = 0;
+    DoSomeBusyWaiting(20000);
+    EXPECT_GE(window.pumps, 4);
+    // However far the calibration has run, one frame waits no longer than a whole step.
+    gMode.GUI_RefreshInterval = 0.002f;
+    DoSomeBusyWaiting(4000000000u);
+    gMode.GUI_RefreshInterval = 0;
+    DoSomeBusyWaiting(4000000000u);
+}
+
 double gLastSlide = -1;
 int gSlides = 0;
 void CountSlide(double seconds) {
@@ -230,6 +246,46 @@ TEST(DisplayRefresh, StatisticsOnlyDimsTheArenaOncePerTurn) {
     gArena[2][2].el = APPLE;
     updateInterface();
     EXPECT_TRUE(gArena[2][2].hasChanged);
+}
+
+TEST(DisplayRefresh, LeavingStatisticsOnlyShowsTheArenaAsItIsNow) {
+    HeadlessWindow window;
+    Players players;
+    OpenDisplay(window, 10, 20);
+    gMode.onlyShowStatistics = true;
+    gTurnCtr = 4;
+    updateInterface();
+    // While only the statistics were shown, the eater stepped from (3, 4) to (3, 5) and a mine
+    // went off on (6, 6), which now holds an apple; the cells stayed marked.
+    PlRc* eaterPl = players.Add(WHITE, EATER, 1, PosRc{3, 5});
+    eaterPl->prevPos = PosRc{3, 4};
+    gArena[3][4].hasChanged = true;
+    gArena[3][5].hasChanged = true;
+    gArena[6][6].evenement = EXPLOSION;
+    gArena[6][6].el = APPLE;
+    gArena[6][6].hasChanged = true;
+
+    SetSlideObserver(&CountSlide);
+    gSlides = 0;
+    CheckKey('s', true, true);   // the whole animated arena again
+    EXPECT_FALSE(gMode.onlyShowStatistics);
+    EXPECT_EQ(eaterPl->prevPos, (PosRc{3, 5}));   // where it is shown now
+    for (PosRc pos : {PosRc{3, 4}, PosRc{3, 5}, PosRc{6, 6}}) {
+        EXPECT_FALSE(gArena[pos.x][pos.y].hasChanged) << pos.x << ", " << pos.y;
+        EXPECT_EQ(gArena[pos.x][pos.y].evenement, NO_EVENEMENT) << pos.x << ", " << pos.y;
+    }
+    // The next refresh slides nobody from where it was long ago and shows no old explosion.
+    updateInterface();
+    SetSlideObserver(nullptr);
+    EXPECT_EQ(gSlides, 0);
+    const Image& apple = items[APPLE + 4][BLACK];
+    const Image& eaterImage = items[0][WHITE];
+    for (int y = 0; y < 34; ++y) {
+        for (int x = 0; x < 34; ++x) {
+            ASSERT_EQ(Pixel(176 + x, 283 + y), apple.pixels[y * 34 + x]) << x << ", " << y;        // (6, 6)
+            ASSERT_EQ(Pixel(141 + x, 178 + y), eaterImage.pixels[y * 34 + x]) << x << ", " << y;   // (3, 5)
+        }
+    }
 }
 
 TEST(DisplayView, TheCurrentPlayerIsFramedAndItsViewDotted) {

@@ -167,6 +167,38 @@ TEST(DisplayArena, DrawArenaShowsPlayersAndElementsWithGhostNumbers) {
     }
 }
 
+TEST(DisplayArena, GhostNumbersStandOnThePlainBodyOfTheGhost) {
+    // A ghost's number is drawn in black over its sprite; nothing of the figure (a mouth, an
+    // outline) may show between the digits' strokes, or "1" reads as "f". The reference is the
+    // same number drawn on plain white.
+    HeadlessWindow window;
+    Players players;
+    OpenDisplay(window, 10, 20);
+    PlRc* ghostPl = players.Add(WHITE, GHOST, 1, PosRc{3, 5});
+    const int x = 35 * 4 + 15, y = 35 * 2 + 131;   // where the number of cell (3, 5) is centred
+    for (CampEn camp : {WHITE, BLACK}) {
+        for (CARDINAL id : {1u, 4u, 7u, 12u, 88u}) {
+            ghostPl->prop.camp = camp;
+            ghostPl->prop.id = id;
+            drawArena();
+            const int n = id < 10 ? 1 : 2;
+            const int left = x - 4 * n + 1, right = x + 4 * n, top = y - 3, bottom = y + 4;
+            std::vector<unsigned> drawn;
+            for (int py = top; py <= bottom; ++py)
+                for (int px = left; px <= right; ++px) drawn.push_back(Pixel(px, py));
+            Screen().Bar(left, top, right, bottom, 15, SOLID_FILL, true);
+            drawNumber(x, y, id, 0, TRANSPARENT_COLOUR);
+            std::size_t i = 0;
+            for (int py = top; py <= bottom; ++py) {
+                for (int px = left; px <= right; ++px, ++i) {
+                    ASSERT_EQ(drawn[i], Pixel(px, py)) << "ghost " << id << " of camp " << static_cast<int>(camp) << ", pixel " << px
+                                                       << "," << py;
+                }
+            }
+        }
+    }
+}
+
 // The digit icons as drawn: rows of 8, 'b' digit.
 const char* const ICONS[10][8] = {
     {"aaabbaaa", "aabbbbaa", "abbaabba", "abbaabba", "abbaabba", "abbaabba", "aabbbbaa", "aaabbaaa"},

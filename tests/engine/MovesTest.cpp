@@ -193,9 +193,15 @@ TEST(Moves, ManualPlayWithArrowKeys) {
     EXPECT_EQ(CallPlBehaviour(eater->behaviourProc, eater->prop, view, kNames), nullptr);
     EXPECT_TRUE(glim::test::Seen(WHITE, EATER).empty());  // the procedure is not called
 
-    // right, a non-arrow key, down, then Enter ends the turn; keys left over are discarded.
+    // right, a non-arrow key, down, then Enter ends the turn; keys left over are discarded. The
+    // non-arrow key does not end the steps: the player is asked again for an arrow or Enter.
     SetKeyScript(std::string("\0M" "x" "\0P" "\r" "\0M", 9));
-    Play(eater, nullptr);
+    EXPECT_EQ(Play(eater, nullptr),
+              "Use arrow keys to play \n"
+              "Use arrow keys to play \n"
+              "Use arrow keys or ENTER to stop!\n"
+              "Use arrow keys to play \n"
+              " \n");   // the prompt is cleared when the steps end
     EXPECT_EQ(eater->prop.pos, (PosRc{2, 2}));
     EXPECT_FALSE(KeyPressed());
 

@@ -282,7 +282,7 @@ TEST(FrontEnd, BadModeEndsWithStatusTwoBeforeAnythingElse) {
     char* argv[] = {prog, bad};
     testing::internal::CaptureStderr();
     StartConsoleCapture();
-    EXPECT_EQ(RunGLIM(2, argv), EXIT_BAD_MODE);
+    EXPECT_EQ(RunGLIM(2, argv), BAD_MODE_STATUS);
     EXPECT_EQ(StopConsoleCapture(), "");
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("glim: GLIM_MODE item 'realRandom=maybe': ", 0), 0u) << err;

@@ -137,7 +137,7 @@ TEST_P(MatchDigest, ReportIsTheRecordedOne) {
     StartConsoleCapture();
     const int status = RunGLIM(4, argv);
     std::string report = StopConsoleCapture();
-    ASSERT_EQ(status, EXIT_NORMAL) << report;
+    ASSERT_EQ(status, NORMAL_STATUS) << report;
     ASSERT_TRUE(CutTimeLine(report)) << "the report does not end with its time line:\n" << report;
 
     EXPECT_EQ(Sha256(report), recorded->second)

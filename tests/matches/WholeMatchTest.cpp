@@ -78,7 +78,7 @@ TEST_P(WholeMatch, EndsNormallyAndStatisticsAddUp) {
     StartConsoleCapture();
     const int status = RunGLIM(4, argv);
     const std::string out = StopConsoleCapture();
-    ASSERT_EQ(status, EXIT_NORMAL) << out;
+    ASSERT_EQ(status, NORMAL_STATUS) << out;
     const std::vector<std::string> lines = Lines(out);
     ASSERT_FALSE(lines.empty());
 

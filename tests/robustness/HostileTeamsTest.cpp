@@ -324,6 +324,23 @@ __attribute__((no_sanitize("undefined"))) MoveRc* DividesByZero(PropRc prop, Vie
     return nullptr;
 }
 
+MoveRc* Aborts(PropRc prop, ViewRc* view) {
+    ReleaseView(view);
+    if (prop.plType == EATER) std::abort();
+    return nullptr;
+}
+
+// The C library finds the second release of the same block and aborts the program.
+MoveRc* FreesTwice(PropRc prop, ViewRc* view) {
+    ReleaseView(view);
+    if (prop.plType == HUNTER) {
+        void* volatile block = std::malloc(48);
+        std::free(block);
+        std::free(block);
+    }
+    return nullptr;
+}
+
 // A list whose third link points at memory that is no link: the engine's walk of the list fails.
 MoveRc* BrokenLink(PropRc prop, ViewRc* view) {
     ReleaseView(view);
@@ -344,6 +361,10 @@ TEST(HostileTeamDeathTest, FailuresEndTheProgramWithTheReport) {
     const Case cases[] = {
         {ThrowsAnInt, " type of the player is : Hunter ", "Run-time error: unknown exception"},
         {DividesByZero, " type of the player is : Explorer ", "Run-time error: arithmetic error (SIGFPE)"},
+        {Aborts, " type of the player is : Eater ", "Run-time error: abort (SIGABRT)"},
+#if !defined(__SANITIZE_ADDRESS__)   // the address sanitizer reports a double free itself
+        {FreesTwice, " type of the player is : Hunter ", "Run-time error: abort (SIGABRT)"},
+#endif
     };
     for (const Case& c : cases) {
         EXPECT_EXIT(PlayInChild(TeamOf("Hostiles", c.proc)), ::testing::ExitedWithCode(TEAM_FAILURE_STATUS), "");

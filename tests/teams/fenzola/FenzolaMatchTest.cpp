@@ -30,7 +30,7 @@ std::string Speel(int wit, int zwart, int arena, bool bewaren, bool chaos = fals
     const int status = RunGLIM(4, argv);
     std::string uit = StopConsoleCapture();
     fenzola::gBewaarResultaten = true;
-    EXPECT_EQ(status, EXIT_NORMAL);
+    EXPECT_EQ(status, NORMAL_STATUS);
     // The time the match took is the only line allowed to differ.
     std::istringstream in(uit);
     std::string zonderTijd;
