@@ -2,6 +2,8 @@
 // player services read the state below directly.
 #pragma once
 
+#include <array>
+
 #include "interface/GLIMInterface.h"
 #include "support/ExitStatus.h"
 
@@ -77,6 +79,11 @@ extern RangeAr<BirthRc, APPLE, BONUS> gBirthOfEl;
 extern CARDINAL gTurnCtr;
 extern CampAr<CARDINAL> gPoints;
 extern StatisticsRc gStatistics;
+// The "ERROR for" lines of the match (a faulty move list, a service called with unusable
+// arguments), by the camp of the current player; the last count holds those printed while no
+// player was current (a team's start or end procedure). Tools read it; the report is unchanged.
+extern std::array<CARDINAL, 3> gErrorLines;
+void CountErrorLine();
 
 // ---------------------------------------------------------------------------------------------
 // Mine positions named by the current explorer (PutMine), 1-based like the rest.

@@ -17,6 +17,9 @@ RangeAr<BirthRc, APPLE, BONUS> gBirthOfEl{};
 CARDINAL gTurnCtr = 0;
 CampAr<CARDINAL> gPoints{};
 StatisticsRc gStatistics{};
+std::array<CARDINAL, 3> gErrorLines{};
+
+void CountErrorLine() { ++gErrorLines[gPlNow != nullptr ? static_cast<std::size_t>(gPlNow->prop.camp) : 2]; }
 
 PosRc gMinePos[NBR_MOVES_EXPLORER + 1];
 CARDINAL gNbrMinePos = 0;

@@ -12,6 +12,7 @@ namespace glim {
 namespace {
 
 void WrLinkError(const char* field, CARDINAL ctr) {
+    CountErrorLine();
     WrStr("ERROR for ");
     if (gPlNow != nullptr) WrPl(gPlNow->prop);
     WrStr(" in its output moveLL: field ");
@@ -124,6 +125,7 @@ void CheckMoveLL(MoveRc* moves) {
             if (!IsDir(m->dir)) WrLinkError("dir", ctr);
             if (m->putWall && !IsDir(m->putWallDir)) WrLinkError("putWallDir", ctr);
             if (ctr > MAX_MOVE_LINKS) {
+                CountErrorLine();
                 WrStr("ERROR for ");
                 if (gPlNow != nullptr) WrPl(gPlNow->prop);
                 WrStr(" in its output moveLL: the LL contains more than ");

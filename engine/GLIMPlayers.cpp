@@ -60,6 +60,7 @@ void InitialiseGameVariables() {
         for (int k = EATER; k <= EXPLORER; ++k) gNbrPl[camp][k] = 0;
     }
     gTurnCtr = 0;
+    gErrorLines = {};
     for (int el = NO_EL; el <= MINE; ++el) gNbrEl[el] = 0;
     if (gConf.gameNbr != 0) SetSeed(gConf.gameNbr);
     gPseudoRandom = !gMode.realRandom;

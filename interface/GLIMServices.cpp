@@ -17,6 +17,7 @@ namespace {
 // team's start or end procedure runs) there is nobody to name, so the line says so:
 // "ERROR for no current player calling ...".
 void WrErrorFor() {
+    CountErrorLine();
     WrStr("ERROR for ");
     if (gPlNow != nullptr) {
         WrPl(gPlNow->prop);

@@ -112,6 +112,7 @@ struct SideRc {
     CARDINAL kills = 0;
     CARDINAL mines = 0;
     CARDINAL calls = 0;          // behaviour calls made
+    CARDINAL errorLines = 0;     // "ERROR for" lines: faulty move lists, services misused
     double medianUs = 0;         // median behaviour call, microseconds of processor time
     double slowestUs = 0;
 };
@@ -187,6 +188,7 @@ struct StandingRc {
     int played = 0, won = 0, drawn = 0, lost = 0, forfeits = 0;
     long pointsFor = 0, pointsAgainst = 0;
     long apples = 0, bonuses = 0, kills = 0, mines = 0;
+    long errorLines = 0;         // "ERROR for" lines of its code, in every match it played
     double score = 0;            // won + drawn / 2
     double elo = 0;
     double eloMargin = 0;        // 95% margin

@@ -63,6 +63,8 @@ CampAr<PlKindAr<BehaviourProc>> gOriginal{};
 CampAr<InitTeamProc> gOriginalInit{};
 CampAr<EndTeamProc> gOriginalEnd{};
 std::vector<double> gCallUs[2];
+// "ERROR for" lines printed by each camp's start and end procedures, when no player is current.
+CARDINAL gStartEndErrorLines[2] = {0, 0};
 
 double ThreadMicros() {
     // Processor time of the thread, as the benchmarks measure it: a busy machine does not make a
@@ -93,14 +95,18 @@ MoveRc* TimedBehaviour(PropRc prop, ViewRc* view) {
 template <int Camp>
 void TimedInit(CampEn myCamp, StringAr opponent) {
     EnterTeamCode(Camp, 0);
+    const CARDINAL before = gErrorLines[2];
     gOriginalInit[Camp](myCamp, opponent);
+    gStartEndErrorLines[Camp] += gErrorLines[2] - before;
     LeaveTeamCode();
 }
 
 template <int Camp>
 void TimedEnd(bool weWin) {
     EnterTeamCode(Camp, 0);
+    const CARDINAL before = gErrorLines[2];
     gOriginalEnd[Camp](weWin);
+    gStartEndErrorLines[Camp] += gErrorLines[2] - before;
     LeaveTeamCode();
 }
 
@@ -208,6 +214,7 @@ bool FillTeam(const TeamEntry& entry, CampEn camp, const RegistryAr& registry, T
             result.points[camp] = gPoints[camp];
             for (int o = NO_EL; o <= EXPLORER; ++o) result.scored[camp][o] = gStatistics.pointsScored[camp][o];
             result.calls[camp] = static_cast<CARDINAL>(gCallUs[camp].size());
+            result.errorLines[camp] = gErrorLines[static_cast<std::size_t>(camp)] + gStartEndErrorLines[camp];
             MedianAndSlowest(gCallUs[camp], result.medianUs[camp], result.slowestUs[camp]);
         }
         result.seconds = seconds;
@@ -561,6 +568,7 @@ void JudgeMatch(MatchRecord& r, const ReportRc* report, int runnerStatus, const 
             s.kills = result.scored[c][EATER] + result.scored[c][GHOST] + result.scored[c][HUNTER] + result.scored[c][EXPLORER];
             s.mines = result.scored[c][MINE];
             s.calls = result.calls[c];
+            s.errorLines = result.errorLines[c];
             s.medianUs = result.medianUs[c];
             s.slowestUs = result.slowestUs[c];
         }

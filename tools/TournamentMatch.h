@@ -17,6 +17,7 @@ struct MatchResultRc {
     CARDINAL points[2];
     CARDINAL scored[2][8];
     CARDINAL calls[2];
+    CARDINAL errorLines[2];      // "ERROR for" lines of each side's code
     double medianUs[2];
     double slowestUs[2];
     double seconds;

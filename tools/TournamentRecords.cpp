@@ -263,7 +263,7 @@ const char CSV_HEADER[] =
     "white_apples,white_bonuses,white_kills,white_mines,black_apples,black_bonuses,black_kills,black_mines,"
     "winner,outcome,fault_camp,fault_team,message,seconds,white_calls,white_median_us,white_slowest_us,"
     "black_calls,black_median_us,black_slowest_us,replay,real_random,equal_points,"
-    "version,run_options,shard,run_matches,run_date\n";
+    "version,run_options,shard,run_matches,run_date,white_error_lines,black_error_lines\n";
 
 std::string FaultTeam(const MatchRecord& r) {
     return r.faultCamp == FaultEn::WHITE ? r.side[0].code : r.faultCamp == FaultEn::BLACK ? r.side[1].code : "";
@@ -286,6 +286,7 @@ std::string CsvRow(const MatchRecord& r, const std::optional<RunIdentityRc>& run
             << ',' << CsvField(run->date);
     else
         out << ",,,,";
+    out << ',' << w.errorLines << ',' << b.errorLines;
     out << '\n';
     return out.str();
 }
@@ -296,7 +297,7 @@ std::string CsvRow(const MatchRecord& r, const std::optional<RunIdentityRc>& run
 json SideToJson(const SideRc& s) {
     return json{{"code", s.code},       {"name", s.name},       {"score", s.score},   {"apples", s.apples},
                 {"bonuses", s.bonuses}, {"kills", s.kills},     {"mines", s.mines},   {"calls", s.calls},
-                {"medianUs", s.medianUs}, {"slowestUs", s.slowestUs}};
+                {"medianUs", s.medianUs}, {"slowestUs", s.slowestUs}, {"errorLines", s.errorLines}};
 }
 
 void SideFromJson(const json& j, SideRc& s) {
@@ -308,6 +309,7 @@ void SideFromJson(const json& j, SideRc& s) {
     s.kills = j.at("kills").get<CARDINAL>();
     s.mines = j.at("mines").get<CARDINAL>();
     s.calls = j.value("calls", 0u);
+    s.errorLines = j.value("errorLines", 0u);
     s.medianUs = j.value("medianUs", 0.0);
     s.slowestUs = j.value("slowestUs", 0.0);
 }
@@ -603,6 +605,7 @@ bool ReadCsv(std::string text, RecordFileRc& file, std::string& error) {
             card((p + "_kills").c_str(), s.kills);
             card((p + "_mines").c_str(), s.mines);
             card((p + "_calls").c_str(), s.calls, true);
+            card((p + "_error_lines").c_str(), s.errorLines, true);
             real((p + "_median_us").c_str(), s.medianUs);
             real((p + "_slowest_us").c_str(), s.slowestUs);
         }

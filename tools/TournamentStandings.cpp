@@ -122,6 +122,9 @@ ResultsRc ComputeResults(std::vector<MatchRecord> records) {
             ++res.failures;
             res.failed.push_back(r);
         }
+        // Misuse is the team's own, whoever it played (itself included).
+        teams[w].errorLines += r.side[0].errorLines;
+        teams[b].errorLines += r.side[1].errorLines;
         // A team against itself tells nothing about its strength.
         if (w == b) {
             ++res.selfMatches;

@@ -106,6 +106,11 @@ std::string FormatResults(const ResultsRc& res) {
             out << "\n";
         }
     }
+    std::string misuse;
+    for (const StandingRc& t : res.table)
+        if (t.errorLines > 0) misuse += (misuse.empty() ? " " : ", ") + Printable(t.code) + " " + std::to_string(t.errorLines);
+    if (!misuse.empty())
+        out << "\n\"ERROR for\" lines (faulty move lists, services called with unusable arguments):" << misuse << "\n";
     if (!res.failed.empty()) {
         out << "\nFailed matches\n";
         for (const MatchRecord& r : res.failed) {

@@ -480,7 +480,7 @@ TEST(TournamentRecords, CsvReadsBackFieldForFieldAndAFaultyFileGetsOneLineNaming
         {header + row1 + replaced(row2, ",3,3,", ",3,-3,"), "line 3: the field 'black_score' is not a valid number: '-3'"},
         {header + replaced(row1, ",RV,", ",\"RV,"), "line 2: a quoted field is not closed"},
         {header + replaced(row1, ",RV,", ",\"RV\"x,"), "line 2: text after the closing quote of a field"},
-        {header + replaced(row1, ",RV,", ",RV,extra,"), "line 2: expected 38 fields, found 39"},
+        {header + replaced(row1, ",RV,", ",RV,extra,"), "line 2: expected 40 fields, found 41"},
         {header + replaced(row1, ",white,normal,", ",purple,normal,"), "line 2: unknown winner 'purple'"},
         {replaced(header, ",winner,", ",victor,") + row1, "line 1: not a record file of glim-tournament (no column 'winner')"},
         {header + "\n" + row1 + "\n" + replaced(row2, ",3,3,", ",3,,"), "line 5: the field 'black_score' is not a valid number: ''"},
@@ -1763,6 +1763,65 @@ TEST(TournamentDocs, TheReadmesRoundRobinIsWhatTheProgramPrints) {
     ASSERT_EQ(std::system(("'" + std::string(GLIM_TOURNAMENT_PROGRAM) + "' > '" + out + "' 2>&1 </dev/null").c_str()), 0);
     EXPECT_EQ(ReadFile(out), shown);
     std::remove(out.c_str());
+}
+
+// "ERROR for" lines leave a trace: counted per side in the records (JSON and CSV) and per team
+// under the table. The misuser steps from a cell outside the arena at every call and in its
+// start procedure (while no player is current).
+void StepFromOutsideTheArena() {
+    PosRc outside{0, 0};
+    (void)MoveIfInArena(outside, UP);
+}
+
+MoveRc* AsksOutsideTheArena(PropRc, ViewRc* view) {
+    StepFromOutsideTheArena();
+    while (view != nullptr) {
+        ViewRc* next = view->next;
+        delete view;
+        view = next;
+    }
+    return nullptr;
+}
+
+void MisuserStarts(CampEn, StringAr) { StepFromOutsideTheArena(); }
+
+void InitMisuser(TeamRc& team) {
+    team = TeamRc{};
+    team.name = MakeString("Misuser");
+    for (int kind = EATER; kind <= EXPLORER; ++kind) team.players[kind] = &AsksOutsideTheArena;
+    team.initTeam = &MisuserStarts;
+}
+
+TEST(TournamentRecords, ErrorForLinesAreCountedPerSideAndShownUnderTheTable) {
+    std::vector<TeamEntry> teams = BuiltTeams();
+    teams.push_back(TeamEntry{"MIS", "Misuser", -1, &InitMisuser});
+    const std::string json = TempPath("misuse.json"), csv = TempPath("misuse.csv");
+    std::string out;
+    ASSERT_EQ(RunMain({"--teams", "MIS,KWS", "--arenas", "0", "--no-self", "--one-colour", "-j", "1", "--no-progress",
+                       "--json", json, "--csv", csv},
+                      out, teams),
+              0)
+        << out;
+    std::vector<MatchRecord> fromJson, fromCsv;
+    std::string error;
+    ASSERT_TRUE(RecordsFromText(ReadFile(json), fromJson, error)) << error;
+    ASSERT_TRUE(RecordsFromText(ReadFile(csv), fromCsv, error)) << error;
+    ASSERT_EQ(fromJson.size(), 1u);
+    ASSERT_EQ(fromCsv.size(), 1u);
+    const MatchRecord& r = fromJson[0];
+    ASSERT_EQ(r.side[0].code, "MIS");
+    // One line per behaviour call and one from the start procedure.
+    EXPECT_EQ(r.side[0].errorLines, r.side[0].calls + 1);
+    EXPECT_GT(r.side[0].calls, 0u);
+    EXPECT_EQ(r.side[1].errorLines, 0u);
+    EXPECT_EQ(fromCsv[0].side[0].errorLines, r.side[0].errorLines);
+    EXPECT_EQ(fromCsv[0].side[1].errorLines, 0u);
+    EXPECT_NE(out.find("\"ERROR for\" lines (faulty move lists, services called with unusable arguments): MIS " +
+                       std::to_string(r.side[0].errorLines) + "\n"),
+              std::string::npos)
+        << out;
+    std::remove(json.c_str());
+    std::remove(csv.c_str());
 }
 
 }  // namespace
