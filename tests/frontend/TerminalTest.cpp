@@ -16,22 +16,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "tests/fixtures/GlimProcess.h"
+
 namespace {
-
-// The program sits beside the tests folder in the build tree.
-std::string GlimPath() {
-    char self[PATH_MAX] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return {};
-    std::string path(self, static_cast<std::size_t>(n));
-    path = path.substr(0, path.rfind('/'));  // .../tests
-    return path.substr(0, path.rfind('/')) + "/glim";
-}
-
-bool SameSettings(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
 
 struct TerminalRun {
     int status = -1;
@@ -48,7 +35,7 @@ constexpr const char* PROMPT = "Any key to continue or (q)uit";
 template <typename Action>
 TerminalRun RunOnTerminal(const char* mode, Action atPrompt, bool outputGone = false) {
     TerminalRun run;
-    const std::string glim = GlimPath();
+    const std::string glim = glim::test::GlimProgram();
     if (::access(glim.c_str(), X_OK) != 0) {
         ADD_FAILURE() << "the glim program is not built at " << glim;
         return run;
@@ -127,7 +114,7 @@ TEST(Terminal, RestoredAfterNormalEnd) {
     ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
     EXPECT_EQ(WEXITSTATUS(run.status), 0);
     EXPECT_NE(run.output.find("Time : "), std::string::npos) << run.output;
-    EXPECT_TRUE(SameSettings(run.before, run.after));
+    EXPECT_TRUE(glim::test::SameTerminalSettings(run.before, run.after));
 }
 
 TEST(Terminal, RestoredAfterQuitKey) {
@@ -136,7 +123,7 @@ TEST(Terminal, RestoredAfterQuitKey) {
     ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
     EXPECT_EQ(WEXITSTATUS(run.status), 9);
     EXPECT_EQ(run.output.find("Time : "), std::string::npos);
-    EXPECT_TRUE(SameSettings(run.before, run.after));
+    EXPECT_TRUE(glim::test::SameTerminalSettings(run.before, run.after));
 }
 
 TEST(Terminal, RestoredAfterSigterm) {
@@ -144,7 +131,7 @@ TEST(Terminal, RestoredAfterSigterm) {
     ExpectRawDuringMatch(run);
     ASSERT_TRUE(WIFSIGNALED(run.status)) << run.output;
     EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
-    EXPECT_TRUE(SameSettings(run.before, run.after));
+    EXPECT_TRUE(glim::test::SameTerminalSettings(run.before, run.after));
 }
 
 TEST(Terminal, RestoredAfterEverySignalThatEndsTheProgram) {
@@ -155,7 +142,7 @@ TEST(Terminal, RestoredAfterEverySignalThatEndsTheProgram) {
         ExpectRawDuringMatch(run);
         ASSERT_TRUE(WIFSIGNALED(run.status)) << run.output;
         EXPECT_EQ(WTERMSIG(run.status), sig);
-        EXPECT_TRUE(SameSettings(run.before, run.after));
+        EXPECT_TRUE(glim::test::SameTerminalSettings(run.before, run.after));
     }
 }
 
@@ -164,7 +151,7 @@ TEST(Terminal, RestoredAfterCtrlC) {
     ExpectRawDuringMatch(run);
     ASSERT_TRUE(WIFSIGNALED(run.status)) << run.output;
     EXPECT_EQ(WTERMSIG(run.status), SIGINT);
-    EXPECT_TRUE(SameSettings(run.before, run.after));
+    EXPECT_TRUE(glim::test::SameTerminalSettings(run.before, run.after));
 }
 
 TEST(Terminal, RestoredWhenTheOutputsReaderIsGone) {
@@ -172,7 +159,7 @@ TEST(Terminal, RestoredWhenTheOutputsReaderIsGone) {
     const TerminalRun run = RunOnTerminal(HEADLESS, [](int, pid_t) {}, true);
     ASSERT_TRUE(WIFSIGNALED(run.status)) << run.output;
     EXPECT_EQ(WTERMSIG(run.status), SIGPIPE);
-    EXPECT_TRUE(SameSettings(run.before, run.after));
+    EXPECT_TRUE(glim::test::SameTerminalSettings(run.before, run.after));
 }
 
 TEST(Terminal, EnterAndKeysFromTheTerminalDriveTheMatch) {
@@ -184,7 +171,7 @@ TEST(Terminal, EnterAndKeysFromTheTerminalDriveTheMatch) {
     EXPECT_EQ(WEXITSTATUS(run.status), 0);
     EXPECT_NE(run.output.find("Reset pushEnterToContinue"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Time : "), std::string::npos) << run.output;
-    EXPECT_TRUE(SameSettings(run.before, run.after));
+    EXPECT_TRUE(glim::test::SameTerminalSettings(run.before, run.after));
 }
 
 }  // namespace
@@ -223,7 +210,7 @@ TEST(Terminal, LeftAloneByAMatchPlayedInTheBackground) {
     // As an interactive shell runs `glim > report &`: the shell leads the terminal's session and
     // stays in its foreground; the match is a job of its own process group, its input the
     // terminal, its output a file. Touching the terminal from there would stop the job.
-    const std::string glim = GlimPath();
+    const std::string glim = glim::test::GlimProgram();
     const std::string report = ::testing::TempDir() + "glim_background_report.txt";
     int master = -1, slave = -1;
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0) << std::strerror(errno);
@@ -262,14 +249,14 @@ TEST(Terminal, LeftAloneByAMatchPlayedInTheBackground) {
     EXPECT_NE(WEXITSTATUS(status), 100 + SIGTTOU) << "the job was stopped for changing the terminal's settings";
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_NE(ReadFile(report).find("Time : "), std::string::npos) << ReadFile(report);
-    EXPECT_TRUE(SameSettings(before, after));
+    EXPECT_TRUE(glim::test::SameTerminalSettings(before, after));
 }
 
 TEST(Terminal, AnotherTerminalOnTheInputIsReadButLeftAsItIs) {
     // The program's own terminal shows the match; its input is another terminal (another
     // window's, say), whose settings belong to whoever uses it there. Keys typed there still
     // drive the match, a line at a time as that terminal delivers them.
-    const std::string glim = GlimPath();
+    const std::string glim = glim::test::GlimProgram();
     int master = -1, slave = -1, otherMaster = -1, otherSlave = -1;
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0) << std::strerror(errno);
     ASSERT_EQ(::openpty(&otherMaster, &otherSlave, nullptr, nullptr, nullptr), 0) << std::strerror(errno);
@@ -312,9 +299,9 @@ TEST(Terminal, AnotherTerminalOnTheInputIsReadButLeftAsItIs) {
     ::tcgetattr(otherSlave, &after);
     for (int fd : {master, slave, otherMaster, otherSlave}) ::close(fd);
     ASSERT_TRUE(prompted) << output;
-    EXPECT_TRUE(SameSettings(before, during));
+    EXPECT_TRUE(glim::test::SameTerminalSettings(before, during));
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
     EXPECT_NE(output.find("Reset pushEnterToContinue"), std::string::npos) << output;
-    EXPECT_TRUE(SameSettings(before, after));
+    EXPECT_TRUE(glim::test::SameTerminalSettings(before, after));
 }

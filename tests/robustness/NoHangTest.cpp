@@ -15,17 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+#include "tests/fixtures/GlimProcess.h"
 
-// The program sits beside the tests folder in the build tree.
-std::string GlimPath() {
-    char self[PATH_MAX] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return {};
-    std::string path(self, static_cast<std::size_t>(n));
-    path = path.substr(0, path.rfind('/'));  // .../tests
-    return path.substr(0, path.rfind('/')) + "/glim";
-}
+namespace {
 
 enum class Input { END_OF_FILE, CLOSED, KEYS_FROM_FILE };
 
@@ -40,7 +32,7 @@ constexpr auto DEADLINE = std::chrono::seconds(120);
 
 GlimRun RunGlim(const char* mode, Input input, const char* keys = "", bool withDisplay = false) {
     GlimRun run;
-    const std::string glim = GlimPath();
+    const std::string glim = glim::test::GlimProgram();
     if (::access(glim.c_str(), X_OK) != 0) {
         ADD_FAILURE() << "the glim program is not built at " << glim;
         return run;
