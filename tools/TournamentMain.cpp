@@ -627,10 +627,11 @@ bool ReadResumed(const std::string& path, const RunIdentityRc& run, const std::v
     return true;
 }
 
-int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
-    std::vector<TeamEntry> teams;
-    if (!GatherTeams(o, given, teams)) return STATUS_REFUSED;
-    ScheduleRc schedule;
+// The teams and arenas the options choose, into `schedule`: the teams by code or name (every
+// team when none is named), the built-in arenas and the arena files, each file held against the
+// drawing checks for every pattern of kinds the chosen teams bring. A status (STATUS_...) after a
+// refusal, with the message printed; -1 when the run can go on.
+int ChooseTeamsAndArenas(const OptionsRc& o, const std::vector<TeamEntry>& teams, ScheduleRc& schedule) {
     if (o.teams.empty()) {
         for (std::size_t i = 0; i < teams.size(); ++i) schedule.teams.push_back(static_cast<int>(i));
     } else {
@@ -678,6 +679,14 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
         schedule.arenas.push_back(static_cast<int>(schedule.arenaList.size()));
         schedule.arenaList.push_back(arena);
     }
+    return -1;
+}
+
+int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
+    std::vector<TeamEntry> teams;
+    if (!GatherTeams(o, given, teams)) return STATUS_REFUSED;
+    ScheduleRc schedule;
+    if (const int refused = ChooseTeamsAndArenas(o, teams, schedule); refused >= 0) return refused;
     schedule.nbrSeeds = o.seeds;
     schedule.seedList = o.seedList;
     schedule.bothColours = !o.oneColour;
