@@ -246,15 +246,16 @@ protected:
         int status = -1;
         std::string out, err;
     };
-    // Runs `args` (shell words) with the built program, standard output and error apart.
-    RunRc Run(const std::string& args) {
-        const std::string out = folder_ + "/.out", err = folder_ + "/.err";
+    // Runs `args` (shell words) with the built program, standard output (into `stdoutPath` when
+    // given) and error apart.
+    RunRc Run(const std::string& args, const std::string& stdoutPath = "") {
+        const std::string out = stdoutPath.empty() ? folder_ + "/.out" : stdoutPath, err = folder_ + "/.err";
         const std::string command = "cd '" + folder_ + "' && '" + std::string(GLIM_TOURNAMENT_PROGRAM) + "' " + args +
                                     " >'" + out + "' 2>'" + err + "' </dev/null";
         const int raw = std::system(("sh -c " + ShellWord(command)).c_str());
         RunRc r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = Read(out);
+        r.out = stdoutPath.empty() ? Read(out) : "";
         r.err = Read(err);
         return r;
     }
@@ -380,6 +381,27 @@ TEST_F(ArenaGenCommands, FaultySeedsSizesAndNamesAreRefusedWithOneLine) {
         const std::string first = r.err.substr(0, r.err.find('\n') + 1);
         EXPECT_TRUE(r.err == first || r.err == first + "Run with --help for more information.\n") << r.err;
     }
+    // A drawing that cannot be written is not lost without a word.
+    const RunRc full = Run("arena --generate 3", "/dev/full");
+    EXPECT_EQ(full.status, STATUS_OUTPUT_FAILED);
+    EXPECT_EQ(full.err, "glim-tournament: cannot write the drawing to standard output (No space left on device)\n");
+}
+
+// Matches played on a generated arena without the command line (as other commands of the
+// runner play them) name it and replay by its name.
+TEST(ArenaGenMatches, ARecordOnAGeneratedArenaNamesItAndReplaysByItsName) {
+    RunConfRc conf;
+    conf.teams = BuiltTeams();
+    conf.arenas = {GenerateArena({3, 6, 12})};
+    int kws = -1;
+    for (std::size_t i = 0; i < conf.teams.size(); ++i)
+        if (conf.teams[i].code == "KWS") kws = static_cast<int>(i);
+    ASSERT_GE(kws, 0);
+    const auto records = RunMatches(conf, {MatchSpec{0, kws, kws, 0, conf.arenas[0].conf.gameNbr, 0}});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].outcome, OutcomeEn::NORMAL) << records[0].message;
+    EXPECT_EQ(records[0].arena, "gen:3:6x12");
+    EXPECT_EQ(records[0].replay, "glim-tournament replay --white KWS --black KWS --arena gen:3:6x12 --seed 3");
 }
 
 }  // namespace
