@@ -246,7 +246,7 @@ std::string ResultsToSvg(const ResultsRc& results);
 struct OptionsRc {
     enum class CommandEn { RUN, REPLAY, MERGE, ARENA } command = CommandEn::RUN;
     std::vector<std::string> teams;        // codes or names; empty: every team
-    std::vector<int> arenas;               // built-in arenas; empty: all four unless files are given
+    std::vector<int> arenas;               // built-in arenas; empty: all four unless files or generated ones are given
     std::vector<std::string> arenaFiles;
     int generated = 0;                     // generated arenas gen:1..gen:N after the others
     bool letters = false;

@@ -396,11 +396,11 @@ int Replay(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     if (!FindTeam(teams, o.black, black)) return Fail("unknown team '" + o.black + "'; known: " + KnownTeams(teams));
     ArenaEntry arena;
     const bool builtIn = o.arena.size() == 1 && o.arena[0] >= '0' && o.arena[0] <= '3';
-    GeneratedArenaRc generated;
     if (builtIn) {
         arena.id = o.arena;
         arena.conf = frontend::arenas[static_cast<CARDINAL>(o.arena[0] - '0')];
     } else if (IsGeneratedArenaWord(o.arena)) {
+        GeneratedArenaRc generated;
         if (!ParseGeneratedArena(o.arena, generated, error)) return Fail("--arena: " + error);
         arena = GenerateArena(generated);
     } else if (!LoadArenaFile(o.arena, o.letters, arena, error)) {
