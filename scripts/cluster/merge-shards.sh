@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-#SBATCH --job-name=glim-merge
+#SBATCH --job-name=gt-merge
 # Merges the records of the N shards in DIR into one table: DIR/table.txt (also printed), and
 # DIR/tournament.json and DIR/tournament.svg of the whole run. When a shard's matches are
 # missing, merge names the shard and this ends with its status (2).

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-#SBATCH --job-name=glim-shard
+#SBATCH --job-name=gt-shard
 # One task of the array job that slurm-tournament.sh submits: plays shard $SLURM_ARRAY_TASK_ID
 # of N with as many matches at once as the task has CPUs, into DIR/shard<K>.json.
 #   sbatch --array=1-N --cpus-per-task=C shard.sbatch PROGRAM N DIR [TOURNAMENT OPTIONS...]

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The guide's GNU parallel commands: on this machine, and on two ssh hosts without a shared
+# file system (--return; the hosts are folders of this machine, reached through a stand-in for
+# ssh that GNU parallel is given with PARALLEL_SSH, and the records come back by rsync). The
+# printed table is byte for byte that of a single run of the same options and the shards' records
+# are its records; a shard whose run broke off is completed by running the command again, without
+# playing its recorded matches again.
+# Usage: parallel.sh SOURCE_DIR PROGRAM (the built glim-tournament)
+set -euo pipefail
+SOURCE_DIR=$1 PROGRAM=$2
+. "$SOURCE_DIR/tests/cluster/lib.sh"
+
+have_parallel() { command -v parallel && command -v rsync && command -v perl; } >/dev/null
+skip_unless "GNU parallel and rsync are not installed" have_parallel
+
+make_workspace
+trap 'rm -rf -- "$work"' EXIT
+
+options="--teams KWS,KWM,VL,RV,TP --arenas 0,2 --seeds 6"
+# shellcheck disable=SC2086
+"$PROGRAM" $options --no-progress --json "$work/single.json" >"$work/single.txt"
+lap "single run"
+
+local_run="scripts/cluster/parallel-tournament.sh --shards 3 --results results -- $options"
+hosts_run="scripts/cluster/parallel-tournament.sh -S host1,host2 --return --shards 3 --results results -- $options"
+
+whole() {  # OUTPUT: what the command printed
+  cmp "$work/single.txt" "$1" || {
+    diff "$work/single.txt" "$1" >&2 || true
+    fail "the printed table differs from the single run's"
+  }
+  cmp -s "$work/single.txt" "$work/results/table.txt" || fail "results/table.txt differs from the single run's table"
+  same_records "$work/single.json" "$work/results"/shard{1,2,3}.json
+}
+
+# --- this machine ---------------------------------------------------------------------------------
+run_guide_command "$local_run" >"$work/printed"
+whole "$work/printed"
+lap "this machine"
+
+# --- a shard broken off after 10 of its records, completed by running the command again ---------
+head -n 11 "$work/results/shard2.json" >"$work/broken"
+mv "$work/broken" "$work/results/shard2.json"
+timings_of "$work/results/shard2.json" >"$work/kept"
+[ "$(wc -l <"$work/kept")" -eq 10 ] || fail "the broken-off shard should hold 10 records"
+run_guide_command "$local_run" >"$work/printed"
+whole "$work/printed"
+[ -z "$(comm -23 "$work/kept" <(timings_of "$work/results/shard2.json"))" ] ||
+  fail "matches of the broken-off shard were played again instead of kept"
+lap "completed again"
+
+# --- two hosts without a shared file system -------------------------------------------------------
+mkdir -p "$work/hosts/host1" "$work/hosts/host2" "$work/bin"
+cat >"$work/bin/ssh" <<SSH
+#!/usr/bin/env bash
+# ssh HOST [--] COMMAND...: runs COMMAND with bash in the host's folder, as ssh runs it in the
+# login shell in the home folder.
+while [ \$# -gt 0 ]; do case "\$1" in -[oplS]) shift 2 ;; -*) shift ;; *) break ;; esac; done
+host=\$1
+shift
+[ "\${1-}" = -- ] && shift
+echo "\$host" >>"$work/hosts/logins"
+cd "$work/hosts/\$host" && exec bash -c "\$*"
+SSH
+chmod +x "$work/bin/ssh"
+rm -rf -- "$work/results"
+PARALLEL_SSH=$work/bin/ssh run_guide_command "$hosts_run" >"$work/printed"
+whole "$work/printed"
+for host in host1 host2; do
+  grep -qx "$host" "$work/hosts/logins" || fail "no shard was played on $host"
+  [ -z "$(find "$work/hosts/$host" -name 'shard*')" ] || fail "$host kept the shard's files: $(find "$work/hosts/$host")"
+done
+lap "two hosts (--return)"
+
+echo "parallel: the printed table and the records of the shards equal the single run, on this machine and on two hosts"
+echo "times: $laps"
