@@ -8,8 +8,13 @@ cluster_usage_common() {
                       table (DIR/table.txt); created if missing
   TOURNAMENT OPTIONS  glim-tournament's options (--teams, --arenas, --seeds, ...), passed on
                       unchanged; the script sets --shard, --resume and -j itself
-Environment: GLIM_TOURNAMENT, the glim-tournament program to run (default: build/release/ of
-this checkout); it must be at the same path on every machine that plays a shard.
+USAGE
+}
+
+cluster_usage_program() {
+  cat <<USAGE
+GLIM_TOURNAMENT names the glim-tournament program to run (default: build/release/ of this
+checkout); it must be at the same path on every machine that plays a shard.
 USAGE
 }
 
@@ -37,6 +42,7 @@ cluster_parse() {
   tournament_options=("$@")
   [[ "$shards" =~ ^[1-9][0-9]{0,5}$ ]] || cluster_fail "--shards: give the number of shards (1 or more), not '$shards'"
   [ -n "$results" ] || cluster_fail "--results: give the folder for the records"
+  case "$results" in /*) ;; *) results=$PWD/$results ;; esac
   local o
   for o in "${tournament_options[@]}"; do
     case "$o" in
@@ -49,6 +55,10 @@ cluster_parse() {
   program=${GLIM_TOURNAMENT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/release/glim-tournament}
   [ -x "$program" ] || cluster_fail "no glim-tournament at '$program'; build it (make) or set GLIM_TOURNAMENT"
   program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+}
+
+# Creates the results folder (once the command line is found good) and makes its path absolute.
+cluster_results_folder() {
   mkdir -p -- "$results" || { echo "$cluster_name: cannot create the folder '$results'" >&2; exit 1; }
   results=$(cd -- "$results" && pwd)
 }

@@ -12,11 +12,11 @@ Usage: scripts/cluster/parallel-tournament.sh --shards N --results DIR [-S HOSTS
          [--] [TOURNAMENT OPTIONS...]
 $(cluster_usage_common)
   -S HOSTS            play the shards on these ssh hosts (GNU parallel's --sshlogin list, ':'
-                      is this machine), one shard at a time on each, with all of its cores;
-                      without -S, one shard after another on this machine
+                      is this machine); without -S, this machine
   --return            the hosts do not share DIR with this machine: each shard is played in a
                       folder of its own on its host and its records are copied back into DIR
                       (a shard is then played whole again, not resumed)
+$(cluster_usage_program)
 Each machine plays one shard at a time with all its cores. Run it again with the same options
 to complete shards that failed: their records are resumed, not played again.
 USAGE
@@ -33,6 +33,7 @@ cluster_own_option() {
 cluster_parse "$@"
 [ $return_files -eq 0 ] || [ -n "$hosts" ] || cluster_fail "--return needs hosts (-S)"
 command -v parallel >/dev/null || { echo "$cluster_name: GNU parallel not found (Debian: apt-get install parallel)" >&2; exit 1; }
+cluster_results_folder
 
 play=$(printf '%q ' "$program" "${tournament_options[@]}")
 place=()
@@ -46,7 +47,7 @@ fi
 hosts_option=()
 [ -z "$hosts" ] || hosts_option=(-S "$hosts")
 status=0
-(cd -- "$results" && parallel --will-cite --jobs 1 "${hosts_option[@]}" "${place[@]}" \
+(cd -- "$results" && parallel --jobs 1 "${hosts_option[@]}" "${place[@]}" \
    "$play--no-progress --shard {}/$shards --resume $files.json >$files.log 2>&1" \
    ::: $(seq 1 "$shards")) || status=$?
 [ $status -eq 0 ] || echo "$cluster_name: $status of $shards shards failed (their logs: $results/shard<K>.log); run this again to complete them" >&2

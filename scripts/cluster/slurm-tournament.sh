@@ -15,6 +15,7 @@ $(cluster_usage_common)
   --cpus-per-task C   CPUs of each task, and so the matches it plays at once (default 1)
   --only K,...        submit only these shards (to complete shards that failed or were
                       cancelled: their records are resumed, not played again)
+$(cluster_usage_program)
 sbatch's own environment variables (SBATCH_PARTITION, SBATCH_ACCOUNT, SBATCH_TIMELIMIT, ...)
 apply to both jobs.
 USAGE
@@ -41,6 +42,7 @@ if [ -n "$only" ]; then
 fi
 case "$results" in *%*|*\\*) cluster_fail "--results: a folder without '%' or '\\' please (Slurm reads them in the names of its logs)" ;; esac
 command -v sbatch >/dev/null || { echo "$cluster_name: sbatch not found; run this where Slurm's commands are" >&2; exit 1; }
+cluster_results_folder
 
 array=$(sbatch --parsable --array="$tasks" --cpus-per-task="$cpus" --output="$results/shard%a.log" \
           "$here/shard.sbatch" "$program" "$shards" "$results" "${tournament_options[@]}")

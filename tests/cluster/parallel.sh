@@ -22,15 +22,18 @@ options="--teams KWS,KWM,VL,RV,TP --arenas 0,2 --seeds 6"
 lap "single run"
 
 local_run="scripts/cluster/parallel-tournament.sh --shards 3 --results results -- $options"
+shared_run="scripts/cluster/parallel-tournament.sh -S host1,host2 --shards 3 --results results -- $options"
 hosts_run="scripts/cluster/parallel-tournament.sh -S host1,host2 --return --shards 3 --results results -- $options"
 
-whole() {  # OUTPUT: what the command printed
+whole() {  # OUTPUT [SHARDS]: what the command printed, of how many shards (3)
+  local shards=${2:-3} files=()
+  for ((k = 1; k <= shards; k++)); do files+=("$work/results/shard$k.json"); done
   cmp "$work/single.txt" "$1" || {
     diff "$work/single.txt" "$1" >&2 || true
     fail "the printed table differs from the single run's"
   }
   cmp -s "$work/single.txt" "$work/results/table.txt" || fail "results/table.txt differs from the single run's table"
-  same_records "$work/single.json" "$work/results"/shard{1,2,3}.json
+  same_records "$work/single.json" "${files[@]}"
 }
 
 # --- this machine ---------------------------------------------------------------------------------
@@ -63,14 +66,41 @@ echo "\$host" >>"$work/hosts/logins"
 cd "$work/hosts/\$host" && exec bash -c "\$*"
 SSH
 chmod +x "$work/bin/ssh"
+played_on_both() {
+  for host in host1 host2; do
+    grep -qx "$host" "$work/hosts/logins" || fail "no shard was played on $host"
+  done
+  rm -f -- "$work/hosts/logins"
+}
+# Sharing the results folder with this machine (these hosts do: they are folders of it).
+rm -rf -- "$work/results"
+PARALLEL_SSH=$work/bin/ssh run_guide_command "$shared_run" >"$work/printed"
+whole "$work/printed"
+played_on_both
+lap "two hosts (shared folder)"
+# Not sharing it: the records come back, nothing is left on the hosts.
 rm -rf -- "$work/results"
 PARALLEL_SSH=$work/bin/ssh run_guide_command "$hosts_run" >"$work/printed"
 whole "$work/printed"
+played_on_both
 for host in host1 host2; do
-  grep -qx "$host" "$work/hosts/logins" || fail "no shard was played on $host"
   [ -z "$(find "$work/hosts/$host" -name 'shard*')" ] || fail "$host kept the shard's files: $(find "$work/hosts/$host")"
 done
 lap "two hosts (--return)"
+
+# --- options passed on as they are, whatever they hold ----------------------------------------------
+# An arena file whose name has a blank, quotes and a dollar sign, on the hosts and here.
+arena="$work/it's a \"maze\" for \$HOME.txt"
+cp "$SOURCE_DIR/arenas/cross.txt" "$arena"
+"$PROGRAM" --teams KWS,VL --arena-file "$arena" --seeds 2 --no-progress --json "$work/single.json" >"$work/single.txt"
+for hosts in "" "-S host1,host2 --return"; do
+  rm -rf -- "$work/results"
+  # shellcheck disable=SC2086
+  (cd "$work" && PARALLEL_SSH=$work/bin/ssh scripts/cluster/parallel-tournament.sh $hosts --shards 2 --results results \
+     -- --teams KWS,VL --arena-file "$arena" --seeds 2) >"$work/printed"
+  whole "$work/printed" 2
+done
+lap "a strange arena file name"
 
 echo "parallel: the printed table and the records of the shards equal the single run, on this machine and on two hosts"
 echo "times: $laps"

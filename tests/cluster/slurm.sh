@@ -22,9 +22,9 @@ stop() {
   local status=$?
   # Jobs first (their processes are the step daemons' children), then the daemons, newest first.
   if [ -e "$cluster/slurm.conf" ] && [ ${#pids[@]} -ge 2 ]; then
-    scancel --full --quiet --user "$(id -un)" 2>/dev/null || true
+    timeout 20 scancel --full --quiet --user "$(id -un)" 2>/dev/null || true
     for _ in $(seq 1 50); do
-      [ -z "$(squeue -h -o %i 2>/dev/null)" ] && break
+      [ -z "$(timeout 5 squeue -h -o %i 2>/dev/null || echo unknown)" ] && break
       sleep 0.2
     done
   fi
@@ -52,7 +52,10 @@ wait_for() {
     sleep 0.1
   done
 }
-no_jobs() { [ -z "$(squeue -h -o %i)" ]; }
+# Every command asks the controller at most 20 s, so that a stuck cluster fails the test.
+jobs_of() { timeout 20 squeue -h -o %i "$@" || echo "squeue failed"; }
+no_jobs() { [ -z "$(jobs_of)" ]; }
+array_ended() { [ -z "$(jobs_of --name gt-shard)" ]; }
 
 # --- the cluster -------------------------------------------------------------------------------
 mkdir -p "$cluster"/{munge,state,spool,log}
@@ -97,7 +100,7 @@ slurmctld -D -i -f "$SLURM_CONF" >"$cluster/log/slurmctld.out" 2>&1 &
 pids+=($!)
 slurmd -D -N "$host" -f "$SLURM_CONF" >"$cluster/log/slurmd.out" 2>&1 &
 pids+=($!)
-node_idle() { [ "$(sinfo -h -o %t 2>/dev/null)" = idle ]; }
+node_idle() { [ "$(timeout 10 sinfo -h -o %t 2>/dev/null)" = idle ]; }
 wait_for 60 node_idle || fail "the node did not become idle within 60 s"
 lap "daemons started"
 
@@ -140,11 +143,13 @@ out=$(run_guide_command "$submit")
 array=$(check_submitted "$out" "$submit")
 queue=$(run_guide_command "squeue --me")
 grep -q 'gt-shard' <<<"$queue" && grep -q 'gt-merge' <<<"$queue" || fail "squeue --me does not list the shards and the merge: $queue"
-wait_for 300 no_jobs || fail "the jobs did not end within 300 s"
-lap "array job and merge job"
+wait_for 300 array_ended || fail "the array job did not end within 300 s"
+lap "array job"
+wait_for 120 no_jobs || fail "the merge job did not end within 120 s"
+lap "merge job"
 whole
 cmp -s "$work/single.txt" "$work/results/merge.log" || fail "the merge job said: $(cat "$work/results/merge.log")"
-lap "comparison"
+lap "comparisons"
 
 # --- a shard cancelled mid-run, then resumed -----------------------------------------------------
 rm -rf -- "$work/results"
@@ -153,7 +158,7 @@ array=$(check_submitted "$out" "$submit")
 records() { if [ -e "$work/results/shard2.json" ]; then timings_of "$work/results/shard2.json" | wc -l; else echo 0; fi; }
 has_records() { [ "$(records)" -ge 1 ]; }
 wait_for 120 has_records || fail "shard 2 did not write a record within 120 s"
-scancel "${array}_2"
+timeout 20 scancel "${array}_2"
 wait_for 300 no_jobs || fail "the jobs did not end within 300 s"
 left=$(records)
 [ "$left" -ge 1 ] && [ "$left" -lt 100 ] || fail "shard 2 was not cancelled mid-run: $left of its 100 records"
@@ -163,7 +168,7 @@ missing=$((100 - left))
 said=$(sed "s/: $missing matches are missing: shard 2\/3 ($missing matches,/: 66 matches are missing: shard 2\/3 (66 matches,/" "$work/results/merge.log")
 guide_lines | grep -qxF -- "$said" || fail "the merge job said what the guide does not show: $(cat "$work/results/merge.log")"
 [ ! -e "$work/results/table.txt" ] || fail "a table was written with a shard missing"
-lap "cancelled at $left of 100 records"
+lap "cancelled at $left of 100 records, merge job"
 timings_of "$work/results/shard2.json" >"$work/kept"
 out=$(run_guide_command "$resubmit")
 check_submitted "$out" "$resubmit" >/dev/null
@@ -171,7 +176,7 @@ wait_for 300 no_jobs || fail "the jobs did not end within 300 s"
 whole
 [ -z "$(comm -23 "$work/kept" <(timings_of "$work/results/shard2.json"))" ] ||
   fail "matches of the cancelled shard were played again instead of kept"
-lap "resumed"
+lap "shard 2 resumed, merge job"
 
 echo "slurm: table and records of the array job equal the single run, also after a cancelled shard was resumed"
 echo "times: $laps"
