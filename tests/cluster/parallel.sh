@@ -13,6 +13,8 @@ SOURCE_DIR=$1 PROGRAM=$2
 have_parallel() { command -v parallel && command -v rsync && command -v perl; } >/dev/null
 skip_unless "GNU parallel and rsync are not installed" have_parallel
 
+# GNU parallel's own settings (default options, the ssh command) of whoever runs the test do not apply.
+unset PARALLEL PARALLEL_SSH PARALLEL_SSHLOGIN
 make_workspace
 trap 'rm -rf -- "$work"' EXIT
 

@@ -15,6 +15,10 @@ have_slurm() { command -v sbatch && command -v slurmctld && command -v slurmd &&
 skip_unless "Slurm (slurm-wlm) and munge are not installed" have_slurm
 skip_unless "the Slurm test starts its own daemons, which needs root" test "$(id -u)" -eq 0
 
+# The test's own cluster only: no settings of another one (as inside a Slurm job) apply.
+for variable in $(compgen -e); do
+  case "$variable" in SLURM_* | SBATCH_* | SQUEUE_* | SINFO_* | SCANCEL_*) unset "$variable" ;; esac
+done
 make_workspace
 cluster=$work/cluster
 pids=()
