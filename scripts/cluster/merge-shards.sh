@@ -13,7 +13,7 @@ for ((k = 1; k <= shards; k++)); do
   [ -e "$results/shard$k.json" ] && files+=("$results/shard$k.json")
 done
 if [ ${#files[@]} -eq 0 ]; then
-  echo "merge-shards: no shard has records in '$results' yet (shard<K>.json)" >&2
+  echo "merge-shards: no shard has records in '$results' (shard<K>.json); what the shards said is in shard<K>.log there" >&2
   exit 2
 fi
 rm -f -- "$results/table.txt"

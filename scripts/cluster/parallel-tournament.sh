@@ -47,8 +47,14 @@ fi
 hosts_option=()
 [ -z "$hosts" ] || hosts_option=(-S "$hosts")
 status=0
-(cd -- "$results" && parallel --jobs 1 "${hosts_option[@]}" "${place[@]}" \
+(cd -- "$results" && parallel --jobs 1 --joblog "$results/parallel.log" "${hosts_option[@]}" "${place[@]}" \
    "$play--no-progress --shard {}/$shards --resume $files.json >$files.log 2>&1" \
    ::: $(seq 1 "$shards")) || status=$?
-[ $status -eq 0 ] || echo "$cluster_name: $status of $shards shards failed (their logs: $results/shard<K>.log); run this again to complete them" >&2
+if [ $status -ne 0 ]; then
+  # The job log's first column is the job's number, which is its shard's.
+  failed=$(awk -F '\t' 'NR > 1 && ($7 != 0 || $8 != 0) { print $1 }' "$results/parallel.log" | sort -n | paste -sd, -)
+  first=${failed%%,*}
+  said=$(tail -n 1 "$results/shard$first.log" 2>/dev/null || true)
+  echo "$cluster_name: shards ${failed:-?} of $shards failed; shard ${first:-?} said: ${said:-nothing} (all in $results/shard<K>.log); run this again to complete them" >&2
+fi
 exec "$here/merge-shards.sh" "$program" "$shards" "$results"

@@ -104,5 +104,16 @@ for hosts in "" "-S host1,host2 --return"; do
 done
 lap "a strange arena file name"
 
+# --- options that glim-tournament refuses: every shard fails, and the wrapper says what it said ----
+rm -rf -- "$work/results"
+status=0
+(cd "$work" && scripts/cluster/parallel-tournament.sh --shards 2 --results results -- --teams KWS,XX) \
+  >"$work/printed" 2>"$work/said" || status=$?
+[ $status -eq 2 ] || fail "a refused option: status $status, expected 2"
+[ ! -s "$work/printed" ] && [ ! -e "$work/results/table.txt" ] || fail "a refused option: a table was printed or written"
+grep -qF "parallel-tournament: shards 1,2 of 2 failed; shard 1 said: glim-tournament: unknown team 'XX'" "$work/said" &&
+  grep -qF "merge-shards: no shard has records in '$work/results'" "$work/said" ||
+  fail "a refused option: the wrapper said $(cat "$work/said")"
+
 echo "parallel: the printed table and the records of the shards equal the single run, on this machine and on two hosts"
 echo "times: $laps"
