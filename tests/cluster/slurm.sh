@@ -46,11 +46,14 @@ trap stop EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Waits (at most $1 seconds) until the command "$2..." succeeds.
+# Waits (at most $1 seconds) until the command "$2..." succeeds. All waits together end well
+# before ctest's time limit (900 s), which would kill the test without stopping the daemons.
+last_moment=$((SECONDS + 780))
 wait_for() {
   local seconds=$1
   shift
   local deadline=$((SECONDS + seconds))
+  [ $deadline -le $last_moment ] || deadline=$last_moment
   until "$@"; do
     [ $SECONDS -lt $deadline ] || return 1
     sleep 0.1
