@@ -1,5 +1,8 @@
+# shellcheck shell=bash
 # What the Slurm submitter and the GNU parallel wrapper share: their own options, the checks of
-# the tournament options they pass on unchanged, and the program they run. Sourced, not run.
+# the tournament options they pass on unchanged, and the program they run. Sourced, not run, by
+# a script that sets cluster_name and defines cluster_usage and cluster_own_option (below).
+# shellcheck disable=SC2154
 
 cluster_usage_common() {
   cat <<USAGE

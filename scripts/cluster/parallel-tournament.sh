@@ -4,6 +4,7 @@
 set -euo pipefail
 cluster_name=parallel-tournament
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/cluster/common.sh
 . "$here/common.sh"
 
 cluster_usage() {

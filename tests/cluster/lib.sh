@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the cluster tests share: the workspace (a folder in which the commands of the guide's
 # "On a cluster" section run as the guide shows them), those commands, the comparison of records
 # and the stopwatch. Sourced by slurm.sh and parallel.sh with SOURCE_DIR and PROGRAM set.

@@ -8,6 +8,7 @@
 # Usage: parallel.sh SOURCE_DIR PROGRAM (the built glim-tournament)
 set -euo pipefail
 SOURCE_DIR=$1 PROGRAM=$2
+# shellcheck source=tests/cluster/lib.sh
 . "$SOURCE_DIR/tests/cluster/lib.sh"
 
 have_parallel() { command -v parallel && command -v rsync && command -v perl; } >/dev/null

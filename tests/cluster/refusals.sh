@@ -6,6 +6,7 @@
 # Usage: refusals.sh SOURCE_DIR PROGRAM (the built glim-tournament)
 set -euo pipefail
 SOURCE_DIR=$1 PROGRAM=$2
+# shellcheck source=tests/cluster/lib.sh
 . "$SOURCE_DIR/tests/cluster/lib.sh"
 make_workspace
 trap 'rm -rf -- "$work"' EXIT

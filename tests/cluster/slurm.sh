@@ -9,6 +9,7 @@
 # Usage: slurm.sh SOURCE_DIR PROGRAM (the built glim-tournament)
 set -euo pipefail
 SOURCE_DIR=$1 PROGRAM=$2
+# shellcheck source=tests/cluster/lib.sh
 . "$SOURCE_DIR/tests/cluster/lib.sh"
 
 have_slurm() { command -v sbatch && command -v slurmctld && command -v slurmd && command -v munged && command -v mungekey && command -v perl; } >/dev/null
@@ -142,6 +143,7 @@ whole() {
     fail "the merged table differs from the single run's"
   }
   same_records "$work/single.json" "$work/results"/shard{1,2,3}.json
+  cmp -s "$work/single.txt" "$work/results/merge.log" || fail "the merge job said: $(cat "$work/results/merge.log")"
   [ "$(cd "$work" && eval "$by_hand")" = "$(cat "$work/single.txt")" ] || fail "'$by_hand' differs from the single run"
 }
 
@@ -155,7 +157,6 @@ lap "array job"
 wait_for 120 no_jobs || fail "the merge job did not end within 120 s"
 lap "merge job"
 whole
-cmp -s "$work/single.txt" "$work/results/merge.log" || fail "the merge job said: $(cat "$work/results/merge.log")"
 lap "comparisons"
 
 # --- a shard cancelled mid-run, then resumed -----------------------------------------------------
