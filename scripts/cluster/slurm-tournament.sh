@@ -49,7 +49,10 @@ array=$(sbatch --parsable --array="$tasks" --cpus-per-task="$cpus" --output="$re
           "$here/shard.sbatch" "$program" "$shards" "$results" "${tournament_options[@]}")
 array=${array%%;*}
 merge=$(sbatch --parsable --dependency="afterany:$array" --output="$results/merge.log" \
-          "$here/merge-shards.sh" "$program" "$shards" "$results")
+          "$here/merge-shards.sh" "$program" "$shards" "$results") || {
+  echo "$cluster_name: shards $tasks of $shards are array job $array, but their merge could not be submitted; once they have ended: $here/merge-shards.sh $(printf '%q ' "$program" "$shards" "$results")" >&2
+  exit 1
+}
 merge=${merge%%;*}
 echo "shards $tasks of $shards: array job $array; merge: job $merge, when they have ended"
 echo "records: $results/shard<K>.json; table: $results/table.txt (the merge's messages: merge.log)"

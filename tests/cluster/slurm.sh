@@ -74,7 +74,12 @@ munged --foreground --force --socket="$cluster/munge/socket" --key-file="$cluste
   >"$cluster/log/munged" 2>&1 &
 pids+=($!)
 host=$(hostname -s)
-port=$((20000 + RANDOM % 20000))
+# Two free ports next to each other for slurmctld and slurmd (nothing answers on them).
+in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+for _ in $(seq 1 50); do
+  port=$((20000 + RANDOM % 20000))
+  in_use "$port" || in_use $((port + 1)) || break
+done
 cat >"$cluster/slurm.conf" <<CONF
 ClusterName=glimtest
 SlurmctldHost=$host(127.0.0.1)
