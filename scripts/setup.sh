@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
 # Runs apt-get as root, or through sudo for another user.
+#   scripts/setup.sh [--cluster]
+# --cluster: also what the cluster tests need (Slurm with munge, GNU parallel, rsync).
 set -euo pipefail
+
+cluster=0
+for arg in "$@"; do
+  case "$arg" in
+    --cluster) cluster=1 ;;
+    *) echo "setup: unknown option '$arg' (known: --cluster)" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   make g++ cmake ninja-build pkg-config
@@ -11,6 +21,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick hyperfine
   clang libclang-rt-14-dev valgrind time
 )
+[ $cluster -eq 0 ] || packages+=(slurm-wlm munge parallel rsync)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Plays a tournament's shards with GNU parallel, on this machine or on ssh hosts, and merges
+# them (merge-shards.sh): the merged table is printed, as a single run prints it.
+set -euo pipefail
+cluster_name=parallel-tournament
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=scripts/cluster/common.sh
+. "$here/common.sh"
+
+cluster_usage() {
+  cat <<USAGE
+Usage: scripts/cluster/parallel-tournament.sh --shards N --results DIR [-S HOSTS [--return]]
+         [--] [TOURNAMENT OPTIONS...]
+$(cluster_usage_common)
+  -S HOSTS            play the shards on these ssh hosts (GNU parallel's --sshlogin list, ':'
+                      is this machine); without -S, this machine
+  --return            the hosts do not share DIR with this machine: each shard is played in a
+                      folder of its own on its host and its records are copied back into DIR
+                      (a shard is then played whole again, not resumed)
+$(cluster_usage_program)
+Each machine plays one shard at a time with all its cores. Run it again with the same options
+to complete shards that failed: their records are resumed, not played again.
+USAGE
+}
+
+hosts="" return_files=0
+cluster_own_option() {
+  case "$1" in
+    -S|--sshlogin) [ $# -ge 2 ] || cluster_fail "$1 needs a list of hosts"; hosts=$2; taken=2 ;;
+    --return) return_files=1; taken=1 ;;
+    *) return 1 ;;
+  esac
+}
+cluster_parse "$@"
+[ $return_files -eq 0 ] || [ -n "$hosts" ] || cluster_fail "--return needs hosts (-S)"
+command -v parallel >/dev/null || { echo "$cluster_name: GNU parallel not found (Debian: apt-get install parallel)" >&2; exit 1; }
+cluster_results_folder
+
+play=$(printf '%q ' "$program" "${tournament_options[@]}")
+place=()
+if [ $return_files -eq 1 ]; then
+  # On the host: in a fresh folder, removed after the records came back.
+  files='shard{}'
+  place=(--workdir ... --return 'shard{}.json' --return 'shard{}.log' --cleanup)
+else
+  files="$(printf '%q' "$results")/shard{}"
+fi
+hosts_option=()
+[ -z "$hosts" ] || hosts_option=(-S "$hosts")
+status=0
+(cd -- "$results" && parallel --jobs 1 --joblog "$results/parallel.log" "${hosts_option[@]}" "${place[@]}" \
+   "$play--no-progress --shard {}/$shards --resume $files.json >$files.log 2>&1" \
+   ::: $(seq 1 "$shards")) || status=$?
+if [ $status -ne 0 ]; then
+  # The job log's first column is the job's number, which is its shard's.
+  failed=$(awk -F '\t' 'NR > 1 && ($7 != 0 || $8 != 0) { print $1 }' "$results/parallel.log" | sort -n | paste -sd, -)
+  first=${failed%%,*}
+  said=$(tail -n 1 "$results/shard$first.log" 2>/dev/null || true)
+  echo "$cluster_name: shards ${failed:-?} of $shards failed; shard ${first:-?} said: ${said:-nothing} (all in $results/shard<K>.log); run this again to complete them" >&2
+fi
+exec "$here/merge-shards.sh" "$program" "$shards" "$results"
