@@ -1,9 +1,11 @@
-// The example team and its deliberately weaker copy, two plugins built from one source with the
-// team kit (which releases every view list with DisposeView of the team headers), loaded and
-// played against each other by the built glim-tournament.
+// Plugins written with the team kit, which release their view lists with DisposeView of the team
+// headers, loaded and played by the built glim-tournament: the small team the author's guide
+// shows, and the example team against its deliberately weaker copy built from the same source.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +17,35 @@ namespace {
 using plugin_test::Plugin;
 using plugin_test::RunRc;
 using plugin_test::Tournament;
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(KitPlugins, TheGuidesKitTeamIsTheTestPluginAndBringsApplesHome) {
+    const std::string guide = FileText(std::string(GLIM_SOURCE_DIR) + "/docs/writing-a-team.md");
+    const std::string source = FileText(std::string(GLIM_SOURCE_DIR) + "/tests/plugin_teams/applewalkers.cpp");
+    ASSERT_FALSE(source.empty());
+    EXPECT_NE(guide.find("```cpp\n" + source + "```\n"), std::string::npos) << "the guide no longer shows applewalkers.cpp as it is";
+
+    const RunRc run = Tournament({"--plugin", Plugin("applewalkers"), "--teams", "applewalkers,KWR", "--no-self",
+                                  "--arenas", "1,3", "--seeds", "2", "--json", "-"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json records = nlohmann::json::parse(run.out).at("records");
+    ASSERT_EQ(records.size(), 8u);
+    int apples = 0;
+    for (const auto& r : records) {
+        ASSERT_EQ(r.at("outcome"), "normal") << r.dump();
+        const auto& side = r.at("white").at("code") == "applewalkers" ? r.at("white") : r.at("black");
+        EXPECT_EQ(side.at("name"), "Apple Walkers");
+        EXPECT_EQ(side.at("errorLines"), 0) << r.dump();
+        apples += side.at("apples").get<int>();
+    }
+    EXPECT_GT(apples, 0);
+}
 
 TEST(KitPlugins, TheExampleTeamBeatsItsShortSightedCopyOverManyMatches) {
     const RunRc run = Tournament({"--plugin", Plugin("pathfinders"), "--plugin", Plugin("pathfinders_weak"), "--teams",
