@@ -27,7 +27,8 @@
 namespace glim {
 
 // Releases the view list a behaviour procedure receives: deletes every entry (null: nothing).
-// It lives here, in the team's own code, not in the program: a plugin needs no symbol for it.
+// Inline: it is compiled into the team's own code, so a plugin needs no symbol of the loading
+// program for it.
 // The parameter is a pointer to const so that a team's own DisposeView(ViewRc*), as many teams
 // write, is the better match for their calls and keeps compiling beside this one.
 inline void DisposeView(const ViewRc* view) {

@@ -23,7 +23,6 @@
 
 #include "GLIMTeam.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <deque>
