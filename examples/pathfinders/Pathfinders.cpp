@@ -124,25 +124,12 @@ Grid Obstacles(const PropRc& me, const std::vector<ViewRc>& seen) {
 std::vector<PosRc> Goals(const PropRc& me, const std::vector<ViewRc>& seen) {
     const std::array<PosRc, 2> homes = kit::OwnHomes(me.camp);
     if (me.plType == EATER && me.nbrApples >= APPLES_TO_GO_HOME) return {homes.begin(), homes.end()};
-    const CampEn other = OppositeCamp(me.camp);
+    const CARDINAL reach = me.plType == EATER ? APPLE_REACH : kit::UNREACHABLE;
     std::vector<PosRc> goals;
-    const auto add = [&goals](const std::vector<ViewRc>& entries) {
-        for (const PosRc pos : kit::Positions(entries)) goals.push_back(pos);
-    };
-    switch (me.plType) {
-        case EATER:
-            for (const ViewRc& apple : kit::Filter(seen, APPLE)) {
-                if (CalculateDistance(me.pos, apple.pos) <= APPLE_REACH) goals.push_back(apple.pos);
-            }
-            if (me.nbrApples > 0) goals.insert(goals.end(), homes.begin(), homes.end());
-            break;
-        case GHOST:
-            add(kit::Filter(seen, EATER, other));
-            add(kit::Filter(seen, EXPLORER, other));
-            break;
-        case HUNTER: add(kit::Filter(seen, GHOST, other)); break;
-        default: add(kit::Filter(seen, BONUS)); break;
+    for (const ViewRc& v : seen) {
+        if (Wants(me, v) && CalculateDistance(me.pos, v.pos) <= reach) goals.push_back(v.pos);
     }
+    if (me.plType == EATER && me.nbrApples > 0) goals.insert(goals.end(), homes.begin(), homes.end());
     return goals;
 }
 
