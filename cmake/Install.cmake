@@ -2,7 +2,7 @@
 #   bin/glim, bin/glim-tournament                     the programs
 #   lib/glim/libglim-window.so                        the window, loaded when a window opens
 #   lib/libglim.a                                     the game as a static library (GLIM::glim)
-#   include/glim/GLIMTeam.h, include/glim/interface/, include/glim/support/   the team headers
+#   include/glim/GLIMTeam.h, TeamKit.h, include/glim/interface/, include/glim/support/   the team headers
 #   lib/cmake/GLIM/                                   the CMake package (find_package(GLIM))
 #   lib/pkgconfig/glim.pc                             the pkg-config file
 #   share/glim/arenas/, share/doc/glim/               arena files, the guides and the example team
@@ -20,7 +20,7 @@ endif()
 install(TARGETS glim_team glim_lib EXPORT GLIMTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES sdk/glim/GLIMTeam.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glim)
+install(FILES sdk/glim/GLIMTeam.h sdk/glim/TeamKit.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glim)
 install(FILES interface/GLIMInterface.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glim/interface)
 install(FILES support/StandardLib.h support/Console.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glim/support)
 

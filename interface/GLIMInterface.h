@@ -5,7 +5,7 @@
 // Everything a team author programs against is declared here. The team boundary:
 //  - a behaviour procedure receives its player's PropRc by value and a singly linked ViewRc list
 //    allocated with `new`; the list belongs to the team from then on, and the team deletes every
-//    entry (DisposeView does exactly that);
+//    entry (DisposeView of <glim/GLIMTeam.h> does exactly that);
 //  - it returns a singly linked MoveRc list allocated with `new`; the engine owns it from then on,
 //    carries it out and deletes every link.
 #pragma once

@@ -12,11 +12,17 @@
 // nothing in sight a player patrols towards a random cell. No route goes into a wall, into the
 // other camp's home, onto a player it does not want to meet, onto a remembered mine or one of our
 // own mine places, or next to an opponent that could kill it.
+//
+// The view list, the move list, the homes and the searches come from the team kit
+// (<glim/TeamKit.h>, namespace glim::kit).
+//
+// Built with PATHFINDERS_APPLE_REACH=N, the eater ignores apples more than N steps away (walls
+// not counted): a deliberately weaker copy of the team, for measuring that a change shows.
 #include "Pathfinders.h"
 
+#include <glim/TeamKit.h>
+
 #include <algorithm>
-#include <array>
-#include <deque>
 #include <map>
 #include <utility>
 #include <vector>
@@ -28,6 +34,13 @@ using namespace glim;
 namespace {
 
 constexpr CARDINAL APPLES_TO_GO_HOME = 3;
+#ifdef PATHFINDERS_APPLE_REACH
+constexpr CARDINAL APPLE_REACH = PATHFINDERS_APPLE_REACH;
+constexpr const char* TEAM_NAME = "The Short-Sighted Pathfinders";  // two teams may not share a name
+#else
+constexpr CARDINAL APPLE_REACH = kit::UNREACHABLE;  // any apple in sight
+constexpr const char* TEAM_NAME = "The Pathfinders";
+#endif
 
 // Module state. It exists once in the program, so it is kept per camp: when The Pathfinders play
 // both camps, each camp must keep its own memory. InitPathfinders and the team start procedure
@@ -38,21 +51,8 @@ struct CampMemory {
 };
 CampAr<CampMemory> gMemory;
 
-// One flag per cell, indexed [x][y] like the arena (row 0 and column 0 unused).
-using Grid = std::array<std::array<bool, MAX_ARENA_WIDTH + 1>, MAX_ARENA_HEIGHT + 1>;
-
-// The move list, built front to back. The engine owns it (and deletes it) once it is returned.
-struct MoveList {
-    MoveRc* first = nullptr;
-    MoveRc** tail = &first;
-    CARDINAL count = 0;
-
-    void Add(DirEn dir) {
-        *tail = new MoveRc{dir, false, UP, nullptr};
-        tail = &(*tail)->next;
-        ++count;
-    }
-};
+// One flag per cell: the cells a plan must not enter.
+using Grid = kit::CellMap<bool>;
 
 bool IsOpponent(const PropRc& me, const ViewRc& v) { return v.what >= EATER && v.camp != me.camp; }
 
@@ -74,17 +74,11 @@ bool Threatens(const PropRc& me, const ViewRc& v) {
     return me.plType == GHOST && v.what == HUNTER;
 }
 
-std::vector<PosRc> OwnHomes(CampEn camp) {
-    const GameConfRc conf = GetGameConf();
-    const CARDINAL row = camp == WHITE ? 1 : conf.arenaHeight;
-    return {PosRc{row, 1}, PosRc{row, conf.arenaWidth}};
-}
-
 // The cells next to the other camp's home corners: its eater passes there to drop its apples.
 std::vector<PosRc> MinePlaces(CampEn camp) {
     std::vector<PosRc> places;
-    for (const PosRc home : OwnHomes(OppositeCamp(camp))) {
-        for (const DirEn dir : {UP, RIGHT, DOWN, LEFT}) {
+    for (const PosRc home : kit::OtherHomes(camp)) {
+        for (const DirEn dir : kit::ALL_DIRS) {
             PosRc next = home;
             if (MoveIfInArena(next, dir) && !IsHome(next)) places.push_back(next);
         }
@@ -95,89 +89,47 @@ std::vector<PosRc> MinePlaces(CampEn camp) {
 // Copies the view and releases the list, which is ours from the moment we are called. Mines in
 // the list (our explorer walked over them last turn) are remembered for the rest of the match.
 std::vector<ViewRc> TakeView(const PropRc& me, ViewRc* view) {
-    std::vector<ViewRc> seen;
+    std::vector<ViewRc> seen = kit::TakeView(view);
     std::vector<PosRc>& mines = gMemory[me.camp].mines;
-    while (view != nullptr) {
-        ViewRc* next = view->next;
-        if (view->what == MINE) {
-            if (std::find(mines.begin(), mines.end(), view->pos) == mines.end()) mines.push_back(view->pos);
-        } else {
-            seen.push_back(*view);
-        }
-        delete view;
-        view = next;
+    for (const PosRc mine : kit::Positions(kit::Filter(seen, MINE))) {
+        if (std::find(mines.begin(), mines.end(), mine) == mines.end()) mines.push_back(mine);
     }
+    seen.erase(std::remove_if(seen.begin(), seen.end(), [](const ViewRc& v) { return v.what == MINE; }), seen.end());
     return seen;
 }
 
 // The cells this player must not enter in its plan.
 Grid Obstacles(const PropRc& me, const std::vector<ViewRc>& seen) {
-    Grid blocked{};
-    const GameConfRc conf = GetGameConf();
-    for (CARDINAL x = 1; x <= conf.arenaHeight; ++x) {
-        for (CARDINAL y = 1; y <= conf.arenaWidth; ++y) blocked[x][y] = IsOppositeHome(me.camp, PosRc{x, y});
-    }
-    for (const PosRc mine : gMemory[me.camp].mines) blocked[mine.x][mine.y] = true;
-    for (const PosRc place : MinePlaces(me.camp)) blocked[place.x][place.y] = true;
+    Grid blocked;
+    for (const PosRc home : kit::OtherHomes(me.camp)) blocked[home] = true;
+    for (const PosRc mine : gMemory[me.camp].mines) blocked[mine] = true;
+    for (const PosRc place : MinePlaces(me.camp)) blocked[place] = true;
     for (const ViewRc& v : seen) {
         if (v.what < EATER || Wants(me, v)) continue;
         // Outside the home cells a player blocks the cell (a team-mate) or ends our steps.
-        if (!IsHome(v.pos)) blocked[v.pos.x][v.pos.y] = true;
+        if (!IsHome(v.pos)) blocked[v.pos] = true;
         if (!Threatens(me, v)) continue;
-        for (const DirEn dir : {UP, RIGHT, DOWN, LEFT}) {  // one step from a killer is too close
+        for (const DirEn dir : kit::ALL_DIRS) {  // one step from a killer is too close
             PosRc next = v.pos;
             if (!IsWall(next, dir)) {
                 Move(next, dir);
-                blocked[next.x][next.y] = true;
+                blocked[next] = true;
             }
         }
     }
     return blocked;
 }
 
-// The shortest route from `from` to the nearest of `goals` (`from` itself does not count), through
-// open sides and unblocked cells. FALSE when none can be reached.
-bool RouteToNearest(PosRc from, const std::vector<PosRc>& goals, const Grid& blocked,
-                    std::vector<DirEn>& route) {
-    Grid isGoal{};
-    for (const PosRc goal : goals) isGoal[goal.x][goal.y] = true;
-    Grid reached{};
-    std::array<std::array<DirEn, MAX_ARENA_WIDTH + 1>, MAX_ARENA_HEIGHT + 1> stepInto{};
-    std::deque<PosRc> queue{from};
-    reached[from.x][from.y] = true;
-    while (!queue.empty()) {
-        const PosRc cell = queue.front();
-        queue.pop_front();
-        if (cell != from && isGoal[cell.x][cell.y]) {
-            route.clear();
-            for (PosRc c = cell; c != from; Move(c, OppositeDir(stepInto[c.x][c.y]))) {
-                route.push_back(stepInto[c.x][c.y]);
-            }
-            std::reverse(route.begin(), route.end());
-            return true;
-        }
-        for (const DirEn dir : {UP, RIGHT, DOWN, LEFT}) {
-            if (IsWall(cell, dir)) continue;  // the frame is a wall, so `next` stays in the arena
-            PosRc next = cell;
-            Move(next, dir);
-            if (blocked[next.x][next.y] || reached[next.x][next.y]) continue;
-            reached[next.x][next.y] = true;
-            stepInto[next.x][next.y] = dir;
-            queue.push_back(next);
-        }
-    }
-    return false;
-}
-
+// The cells of what the player wants in its view; an eater with apples counts its home too.
 std::vector<PosRc> Goals(const PropRc& me, const std::vector<ViewRc>& seen) {
+    const std::array<PosRc, 2> homes = kit::OwnHomes(me.camp);
+    if (me.plType == EATER && me.nbrApples >= APPLES_TO_GO_HOME) return {homes.begin(), homes.end()};
+    const CARDINAL reach = me.plType == EATER ? APPLE_REACH : kit::UNREACHABLE;
     std::vector<PosRc> goals;
-    if (me.plType == EATER && me.nbrApples >= APPLES_TO_GO_HOME) return OwnHomes(me.camp);
     for (const ViewRc& v : seen) {
-        if (Wants(me, v)) goals.push_back(v.pos);
+        if (Wants(me, v) && CalculateDistance(me.pos, v.pos) <= reach) goals.push_back(v.pos);
     }
-    if (me.plType == EATER && me.nbrApples > 0) {
-        for (const PosRc home : OwnHomes(me.camp)) goals.push_back(home);
-    }
+    if (me.plType == EATER && me.nbrApples > 0) goals.insert(goals.end(), homes.begin(), homes.end());
     return goals;
 }
 
@@ -187,7 +139,7 @@ bool RouteToPatrol(const PropRc& me, const Grid& blocked, std::vector<DirEn>& ro
     const GameConfRc conf = GetGameConf();
     PosRc& target = gMemory[me.camp].patrol[{me.plType, me.id}];
     for (int draw = 0; draw < 10; ++draw) {
-        if (IsInArena(target) && RouteToNearest(me.pos, {target}, blocked, route)) return true;
+        if (IsInArena(target) && kit::RouteToNearest(me.pos, {target}, route, IsWall, blocked)) return true;
         target = PosRc{RandomCard(1, conf.arenaHeight), RandomCard(1, conf.arenaWidth)};
     }
     return false;
@@ -214,16 +166,16 @@ void Arrive(PropRc& me, std::vector<ViewRc>& seen) {
 MoveRc* Play(PropRc prop, ViewRc* view) {
     std::vector<ViewRc> seen = TakeView(prop, view);
     PropRc me = prop;  // our copy: the plan moves it along (the game's own record is not ours)
-    MoveList moves;
-    while (moves.count < me.nbrMoves) {
+    kit::MoveList moves;
+    while (moves.Count() < me.nbrMoves) {
         const Grid blocked = Obstacles(me, seen);
         std::vector<DirEn> route;
-        if (!RouteToNearest(me.pos, Goals(me, seen), blocked, route) &&
+        if (!kit::RouteToNearest(me.pos, Goals(me, seen), route, IsWall, blocked) &&
             !RouteToPatrol(me, blocked, route)) {
             break;  // boxed in: stay
         }
         for (const DirEn dir : route) {
-            if (moves.count == me.nbrMoves) break;
+            if (moves.Count() == me.nbrMoves) break;
             moves.Add(dir);
             Move(me.pos, dir);
             Arrive(me, seen);
@@ -233,7 +185,7 @@ MoveRc* Play(PropRc prop, ViewRc* view) {
         // Used only if a bonus is taken this turn; a place that is not free then gets a random one.
         for (const PosRc place : MinePlaces(prop.camp)) PutMine(place);
     }
-    return moves.first;
+    return moves.Release();
 }
 
 void StartTeam(CampEn myCamp, StringAr /*opponantTeam*/) { gMemory[myCamp] = CampMemory{}; }
@@ -244,7 +196,7 @@ void EndTeam(bool /*weWin*/) {}
 
 void InitPathfinders(TeamRc& team) {
     gMemory = {};
-    team.name = MakeString("The Pathfinders");
+    team.name = MakeString(TEAM_NAME);
     for (int kind = EATER; kind <= EXPLORER; ++kind) team.players[kind] = Play;
     team.initTeam = StartTeam;
     team.endTeam = EndTeam;

@@ -14,6 +14,8 @@
 //
 //   GLIM_TEAM_PLUGIN(InitMyTeam)      // void InitMyTeam(glim::TeamRc& team)
 //
+// DisposeView(view) releases a view list, entry by entry; see below.
+//
 // The engine's own state and procedures are not part of this set: a team sees the match only
 // through its PropRc, its view list and the services.
 #pragma once
@@ -21,6 +23,23 @@
 #include "interface/GLIMInterface.h"
 #include "support/Console.h"
 #include "support/StandardLib.h"
+
+namespace glim {
+
+// Releases the view list a behaviour procedure receives: deletes every entry (null: nothing).
+// Inline: it is compiled into the team's own code, so a plugin needs no symbol of the loading
+// program for it.
+// The parameter is a pointer to const so that a team's own DisposeView(ViewRc*), as many teams
+// write, is the better match for their calls and keeps compiling beside this one.
+inline void DisposeView(const ViewRc* view) {
+    while (view != nullptr) {
+        const ViewRc* next = view->next;
+        delete view;
+        view = next;
+    }
+}
+
+}  // namespace glim
 
 // The version of the plugin interface: the layout of the records above and the signatures of the
 // services. A program loads a plugin team only when both were built for the same version.

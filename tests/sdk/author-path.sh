@@ -44,7 +44,7 @@ quietly() {
 
 step "install the game into $prefix"
 quietly cmake --install "$build_dir" --prefix "$prefix"
-for f in bin/glim bin/glim-tournament lib/libglim.a include/glim/GLIMTeam.h \
+for f in bin/glim bin/glim-tournament lib/libglim.a include/glim/GLIMTeam.h include/glim/TeamKit.h \
          lib/cmake/GLIM/GLIMConfig.cmake lib/pkgconfig/glim.pc; do
     [[ -e $prefix/$f ]] || fail "the installation lacks $f"
 done
