@@ -177,11 +177,13 @@ std::string Sha256Hex(const std::string& bytes) {
 }
 
 // An anonymous file in memory holding `bytes`, or -1 with `error`. It may be mapped executable
-// (where the system makes such files not executable by default, it is asked to).
+// (where the system makes such files not executable by default, it is asked to), and it is sealed:
+// no process, not even a team's code in a match that inherited it, can change it after it was
+// hashed.
 int MemoryCopy(const std::string& bytes, std::string& error) {
     constexpr unsigned EXECUTABLE = 0x0010U;  // MFD_EXEC, unknown to older systems
-    int fd = static_cast<int>(::memfd_create("glim-plugin", MFD_CLOEXEC | EXECUTABLE));
-    if (fd < 0 && errno == EINVAL) fd = static_cast<int>(::memfd_create("glim-plugin", MFD_CLOEXEC));
+    int fd = static_cast<int>(::memfd_create("glim-plugin", MFD_CLOEXEC | MFD_ALLOW_SEALING | EXECUTABLE));
+    if (fd < 0 && errno == EINVAL) fd = static_cast<int>(::memfd_create("glim-plugin", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (fd < 0) {
         error = std::string("cannot be copied into memory (") + std::strerror(errno) + ")";
         return -1;
@@ -198,6 +200,11 @@ int MemoryCopy(const std::string& bytes, std::string& error) {
         }
         p += n;
         left -= static_cast<std::size_t>(n);
+    }
+    if (::fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+        error = std::string("cannot be sealed in memory (") + std::strerror(errno) + ")";
+        ::close(fd);
+        return -1;
     }
     return fd;
 }

@@ -176,6 +176,14 @@ TEST(PluginVersions, ResumeAndMergeRefuseTheRecordsOfAnotherBuild) {
     Spawn({"rm", "-rf", folder});
 }
 
+// The copy a library is loaded from is sealed: a team's code that finds it among the match's
+// descriptors can neither write into it nor cut it short.
+TEST(PluginVersions, TheLoadedCopyOfALibraryCannotBeChanged) {
+    const RunRc run = Shell("glim-tournament replay --plugin " + Plugin("rewriter") + " --white rewriter --black KWS --arena 1 --headless");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Plugin Rewriter: 1 copies of a library, 0 changed"), std::string::npos) << run.out;
+}
+
 TEST(PluginVersions, EveryRefusedPluginWordGetsOneLine) {
     const std::string w = Plugin("wanderers");
     const std::string sha = Sha256Of(w);
