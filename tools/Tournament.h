@@ -75,6 +75,7 @@ struct ArenaEntry {
     std::string id;                    // "0".."3" for a built-in arena, the file's path otherwise
     GameConfRc conf{};
     bool fromFile = false;
+    bool generated = false;            // drawn from a seed: its id is "gen:SEED" (see TournamentArenaGen.h)
 };
 
 // The four built-in arenas of the front end.
@@ -284,10 +285,11 @@ std::string ResultsToSvg(const ResultsRc& results);
 // The program.
 
 struct OptionsRc {
-    enum class CommandEn { RUN, REPLAY, MERGE } command = CommandEn::RUN;
+    enum class CommandEn { RUN, REPLAY, MERGE, ARENA } command = CommandEn::RUN;
     std::vector<std::string> teams;        // codes or names; empty: every team
-    std::vector<int> arenas;               // built-in arenas; empty: all four unless files are given
+    std::vector<int> arenas;               // built-in arenas; empty: all four unless files or generated ones are given
     std::vector<std::string> arenaFiles;
+    int generated = 0;                     // generated arenas gen:1..gen:N after the others
     bool letters = false;
     int seeds = 1;
     std::vector<CARDINAL> seedList;
@@ -312,6 +314,9 @@ struct OptionsRc {
     std::vector<std::string> plugins;      // plugin team libraries (tournament and replay)
     std::vector<std::string> pluginSha256; // CODE=HEX: the content a plugin team's library must have
     std::string gauntlet;                  // only the matches of this team (code or name)
+    // arena: the drawing of a generated arena
+    CARDINAL generateSeed = 0;
+    CARDINAL generateHeight = 10, generateWidth = 20;
 };
 
 // Reads the command line. Returns -1 when the program should go on, otherwise the status to end
