@@ -255,7 +255,8 @@ bool ParsePluginRequest(const std::string& text, PluginRequestRc& request, std::
                                                 std::all_of(request.code.begin(), request.code.end(), IsCodeCharacter));
         if (!codeSound) {
             error = where + "the code '" + request.code +
-                    "' is not 1 to 16 letters, digits, '_' or '-' (FILE=CODE or FILE=CODE:SUFFIX)";
+                    "' is not 1 to 16 letters, digits, '_' or '-' (FILE=CODE or FILE=CODE:SUFFIX; a FILE that holds '=' "
+                    "keeps its own code as FILE=)";
             return false;
         }
         const bool suffixSound = std::none_of(request.suffix.begin(), request.suffix.end(), [](char c) {

@@ -193,16 +193,18 @@ TEST(PluginVersions, EveryRefusedPluginWordGetsOneLine) {
     };
     const std::vector<Case> cases = {
         {{"--plugin", w + "=abcdefghijklmnopq"},
-         "--plugin '" + w + "=abcdefghijklmnopq': the code 'abcdefghijklmnopq' is not 1 to 16 letters, digits, '_' or '-' (FILE=CODE or FILE=CODE:SUFFIX)"},
+         "--plugin '" + w + "=abcdefghijklmnopq': the code 'abcdefghijklmnopq' is not 1 to 16 letters, digits, '_' or '-' (FILE=CODE or FILE=CODE:SUFFIX; a FILE that holds '=' keeps its own code as FILE=)"},
         {{"--plugin", w + "=my team"},
-         "--plugin '" + w + "=my team': the code 'my team' is not 1 to 16 letters, digits, '_' or '-' (FILE=CODE or FILE=CODE:SUFFIX)"},
-        {{"--plugin", w + "=:v2"}, "--plugin '" + w + "=:v2': the code '' is not 1 to 16 letters, digits, '_' or '-' (FILE=CODE or FILE=CODE:SUFFIX)"},
+         "--plugin '" + w + "=my team': the code 'my team' is not 1 to 16 letters, digits, '_' or '-' (FILE=CODE or FILE=CODE:SUFFIX; a FILE that holds '=' keeps its own code as FILE=)"},
+        {{"--plugin", w + "=:v2"}, "--plugin '" + w + "=:v2': the code '' is not 1 to 16 letters, digits, '_' or '-' (FILE=CODE or FILE=CODE:SUFFIX; a FILE that holds '=' keeps its own code as FILE=)"},
         {{"--plugin", w + "=w1:"}, "--plugin '" + w + "=w1:': the name suffix '' is not 1 to 32 characters without control characters"},
         {{"--plugin", w + "=w1:a\tb"}, "--plugin '" + w + "=w1:a\tb': the name suffix 'a\tb' is not 1 to 32 characters without control characters"},
         {{"--plugin", w + "=w1:" + std::string(33, 'v')},
          "--plugin '" + w + "=w1:" + std::string(33, 'v') + "': the name suffix '" + std::string(33, 'v') +
              "' is not 1 to 32 characters without control characters"},
         {{"--plugin", "=w1"}, "--plugin '=w1': no library file (FILE[=CODE[:SUFFIX]])"},
+        {{"--plugin", "/teams/a=b/libw.so"},
+         "--plugin '/teams/a=b/libw.so': the code 'b/libw.so' is not 1 to 16 letters, digits, '_' or '-' (FILE=CODE or FILE=CODE:SUFFIX; a FILE that holds '=' keeps its own code as FILE=)"},
         {{"--plugin", w + "=w1", "--plugin", w + "=W1"}, "plugin '" + w + "' is given twice"},
         {{"--plugin", w + "=w1", "--plugin", w + "=w2:(w1)"},
          "plugin '" + w + "=w2:(w1)': its code 'w2' or its team name 'Plugin Wanderers (w1)' is already taken by w1 (Plugin "
