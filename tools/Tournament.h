@@ -31,6 +31,8 @@ struct TeamEntry {
     std::function<void(TeamRc&)> init; // fills the record of a team outside the registry
     std::string plugin{};              // the shared library of a plugin team (an absolute path)
     PlKindAr<bool> kinds{};            // a plugin team's kinds with a procedure, as its probe filled them
+    std::string pluginSha256{};        // a plugin team's library: the SHA-256 of its content (lower-case hex)
+    std::string pluginWord{};          // how a replay names the library ("path=CODE:SUFFIX"); empty: `plugin`
 };
 
 // The teams of the registry that are built into this program, in the order of their codes.
@@ -44,6 +46,29 @@ std::vector<TeamEntry> BuiltTeams();
 // file's name without a leading "lib" and the extension ("libmyteam.so" -> "myteam").
 constexpr double PLUGIN_PROBE_SECONDS = 10.0;
 bool LoadPluginTeam(const std::string& path, TeamEntry& entry, std::string& error,
+                    double seconds = PLUGIN_PROBE_SECONDS);
+
+// A plugin as the command line names it: `FILE[=CODE[:SUFFIX]]`, split at the last '='. A code of
+// its own (1 to 16 letters, digits, '_' and '-') replaces the file's, and the team's name gains
+// " SUFFIX", or " (CODE)" without a suffix, so that two builds of one team play side by side.
+// `FILE=` keeps the file's own code (for a file whose name holds '=').
+struct PluginRequestRc {
+    std::string file;
+    std::string code;            // empty: the file's own code
+    std::string suffix;
+    std::string sha256;          // the content the library must have (lower-case hex); empty: any
+};
+// Reads the words of --plugin; FALSE with one line in `error`.
+bool ParsePluginRequest(const std::string& text, PluginRequestRc& request, std::string& error);
+// Reads the words of --plugin-sha256, `CODE=HEX`; FALSE with one line in `error`.
+bool ParsePluginSha256(const std::string& text, std::string& code, std::string& sha256, std::string& error);
+// The code a plugin library has of its own: its file's name without "lib" and the extension.
+std::string PluginFileCode(const std::string& path);
+// Loads the library of a request as LoadPluginTeam does. The library's content is read once,
+// hashed, and loaded from that very copy in memory, so a file replaced on disk meanwhile cannot
+// pass for the hashed one, and two codes of one file load two copies that share no state. A
+// content that differs from the request's `sha256` is refused before any of its code runs.
+bool LoadPluginTeam(const PluginRequestRc& request, TeamEntry& entry, std::string& error,
                     double seconds = PLUGIN_PROBE_SECONDS);
 
 struct ArenaEntry {
@@ -94,6 +119,7 @@ struct ScheduleRc {
     bool bothColours = true;
     bool selfPlay = true;
     int repeat = 1;
+    int gauntlet = -1;                    // an index into the team list: only its matches, against every other team
 };
 
 std::vector<MatchSpec> BuildSchedule(const ScheduleRc& schedule);
@@ -116,6 +142,8 @@ struct SideRc {
     CARDINAL errorLines = 0;     // "ERROR for" lines: faulty move lists, services misused
     double medianUs = 0;         // median behaviour call, microseconds of processor time
     double slowestUs = 0;
+    std::string plugin;          // a plugin team's library (absolute path); empty for a built-in team
+    std::string pluginSha256;    // the SHA-256 of the library's content, lower-case hex
 };
 
 // How a match ended. The runner and the standings work with these values; their words in the
@@ -201,6 +229,7 @@ struct ResultsRc {
     // diagonal holds nothing (a team against itself does not count).
     std::vector<std::vector<double>> matrix;
     std::vector<std::vector<int>> games;
+    std::vector<std::vector<int>> wins, draws;  // of table[i] against table[j]
     int matches = 0, selfMatches = 0, failures = 0;
     std::vector<MatchRecord> failed;        // the matches that did not end normally
     // A repetition of a pseudo-random match replays it: it counts once. `repeated` are the
@@ -220,6 +249,18 @@ struct GameResult {
 void EstimateElo(int n, const std::vector<GameResult>& games, std::vector<double>& elo, std::vector<double>& margin);
 
 std::string FormatResults(const ResultsRc& results);
+
+// One team against each opponent of the table: games, wins, draws, losses, its score in % and
+// the Elo difference of the two (their games alone, estimated as the table's) with its 95% margin.
+struct GauntletRowRc {
+    std::string code, name;
+    int games = 0, won = 0, drawn = 0, lost = 0;
+    double score = -1;           // % (-1: no game with a result)
+    double eloDiff = 0, eloMargin = 0;
+};
+std::vector<GauntletRowRc> GauntletRows(const ResultsRc& results, const std::string& code);
+// The section under the table of a gauntlet: the team `code`'s result against each opponent.
+std::string FormatGauntlet(const ResultsRc& results, const std::string& code);
 
 // What makes record files the records of one run: merge and --resume hold files against it, so
 // that no match is counted twice, none of another run slips in, and missing ones are named.
@@ -271,6 +312,8 @@ struct OptionsRc {
     std::vector<std::string> mergeFiles;
     bool allowPartial = false;             // print the table of a run with matches missing
     std::vector<std::string> plugins;      // plugin team libraries (tournament and replay)
+    std::vector<std::string> pluginSha256; // CODE=HEX: the content a plugin team's library must have
+    std::string gauntlet;                  // only the matches of this team (code or name)
     // arena: the drawing of a generated arena
     CARDINAL generateSeed = 0;
     CARDINAL generateHeight = 10, generateWidth = 20;

@@ -52,9 +52,10 @@ TeamRc KindsOfTeam(const TeamEntry& entry);
 std::string ShellWord(const std::string& word);
 
 // The command that replays a match on `arena` (an arena file by its absolute path), with the
-// plugin libraries its teams come from. Every word is quoted for the shell.
+// plugin libraries its teams come from (with the SHA-256 each must have, "CODE=HEX"). Every word
+// is quoted for the shell.
 std::string ReplayCommandOf(const MatchRecord& r, const ArenaEntry& arena, bool letters,
-                            const std::vector<std::string>& plugins);
+                            const std::vector<std::string>& plugins, const std::vector<std::string>& pluginHashes = {});
 
 // K/N with 1 <= K <= N.
 bool ParseShard(const std::string& text, int& k, int& n);

@@ -57,7 +57,10 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     o.jobs = static_cast<int>(cores);
     std::string shard;
 
-    app.add_option("--plugin", o.plugins, "A plugin team: a shared library built against the team headers (may be repeated)");
+    app.add_option("--plugin", o.plugins,
+                   "A plugin team: a shared library built against the team headers, FILE[=CODE[:SUFFIX]] (may be repeated)");
+    app.add_option("--plugin-sha256", o.pluginSha256, "CODE=HEX: the SHA-256 a plugin team's library must have (may be repeated)");
+    app.add_option("--gauntlet", o.gauntlet, "Only the matches of this team (code or name) against every other chosen team");
     app.add_option("--teams", o.teams, "Teams by code or name, comma-separated (default: every built team)")->delimiter(',');
     app.add_option("--arenas", o.arenas, "Built-in arenas 0..3, comma-separated (default: all four, unless --arena-file or --generated)")
         ->delimiter(',')
@@ -88,7 +91,8 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     app.add_flag("--no-progress", noProgress, "No progress line, even on a terminal");
 
     CLI::App* replay = app.add_subcommand("replay", "Replay one match with the full report (and the window)");
-    replay->add_option("--plugin", o.plugins, "A plugin team's library (may be repeated)");
+    replay->add_option("--plugin", o.plugins, "A plugin team's library, FILE[=CODE[:SUFFIX]] (may be repeated)");
+    replay->add_option("--plugin-sha256", o.pluginSha256, "CODE=HEX: the SHA-256 a plugin team's library must have (may be repeated)");
     replay->add_option("--white", o.white, "White team (code or name)")->required();
     replay->add_option("--black", o.black, "Black team (code or name)")->required();
     replay->add_option("--arena", o.arena, "Built-in arena 0..3, an arena file, or gen:SEED[:HxW]")->required();
@@ -330,27 +334,70 @@ int WriteWhole(const OptionsRc& o, const std::vector<MatchRecord>& records, cons
 }
 
 // The built teams (or the ones a test brings) followed by the plugin teams; FALSE after a refused
-// plugin, with the message printed.
+// plugin, with the message printed. A library may be given twice under two codes (two copies of
+// it play, sharing nothing), not twice under one.
 bool GatherTeams(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given, std::vector<TeamEntry>& teams) {
     teams = given ? *given : BuiltTeams();
-    for (const std::string& path : o.plugins) {
+    std::vector<PluginRequestRc> requests;
+    for (const std::string& text : o.plugins) {
+        PluginRequestRc request;
+        std::string error;
+        if (!ParsePluginRequest(text, request, error)) {
+            Fail(error);
+            return false;
+        }
+        requests.push_back(request);
+    }
+    // The expected content of a library, by the code its team has (any case).
+    std::map<std::string, std::pair<std::string, std::string>> expected;  // lower-case code: the code, the hash
+    for (const std::string& text : o.pluginSha256) {
+        std::string code, sha256, error;
+        if (!ParsePluginSha256(text, code, sha256, error)) {
+            Fail(error);
+            return false;
+        }
+        if (!expected.emplace(Lower(code), std::make_pair(code, sha256)).second) {
+            Fail("--plugin-sha256: the code '" + code + "' is given twice");
+            return false;
+        }
+    }
+    std::set<std::string> used;
+    for (PluginRequestRc& request : requests) {
+        // A library's own code is its file's, the links to it followed (as the loader names it).
+        std::error_code ec;
+        const std::filesystem::path file = std::filesystem::canonical(request.file, ec);
+        const std::string code = !request.code.empty() ? request.code : PluginFileCode(ec ? request.file : file.string());
+        const auto hash = expected.find(Lower(code));
+        if (hash != expected.end()) {
+            request.sha256 = hash->second.second;
+            used.insert(hash->first);
+        }
+    }
+    for (const auto& [key, given] : expected) {
+        if (used.count(key) == 0) {
+            Fail("--plugin-sha256: no --plugin has the code '" + given.first + "'");
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const std::string& path = requests[i].file;
         TeamEntry entry;
         std::string error;
         // Loading and filling a team may take as long as a match, at most the usual while (and
         // at least a second, which loading a library can take on a busy machine).
-        if (!LoadPluginTeam(path, entry, error, std::clamp(o.timeLimit, 1.0, PLUGIN_PROBE_SECONDS))) {
+        if (!LoadPluginTeam(requests[i], entry, error, std::clamp(o.timeLimit, 1.0, PLUGIN_PROBE_SECONDS))) {
             Fail(error);
             return false;
         }
         for (const TeamEntry& t : teams) {
-            if (!t.plugin.empty() && t.plugin == entry.plugin) {
+            if (!t.plugin.empty() && t.plugin == entry.plugin && Lower(t.code) == Lower(entry.code)) {
                 Fail("plugin '" + path + "' is given twice");
                 return false;
             }
             if (Lower(t.code) == Lower(entry.code) || Lower(t.name) == Lower(entry.code) ||
                 Lower(t.name) == Lower(entry.name) || Lower(t.code) == Lower(entry.name)) {
-                Fail("plugin '" + path + "': its code '" + entry.code + "' or its team name '" + entry.name +
-                     "' is already taken by " + t.code + " (" + t.name + "); rename the library or the team");
+                Fail("plugin '" + o.plugins[i] + "': its code '" + entry.code + "' or its team name '" + entry.name +
+                     "' is already taken by " + t.code + " (" + t.name + "); rename the library or the team, or give it a code of its own (FILE=CODE)");
                 return false;
             }
         }
@@ -359,19 +406,33 @@ bool GatherTeams(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given
     return true;
 }
 
-// The replay command of a record on its arena, with the plugins its teams come from; empty for a
-// team that only a test program has.
+// The replay command of a record on its arena, with the plugins its teams come from and the
+// content each library must have; empty for a team that only a test program has.
 std::string ReplayOf(const MatchRecord& r, const ArenaEntry& arena, bool letters, const std::vector<TeamEntry>& teams) {
-    std::vector<std::string> plugins;
+    std::vector<std::string> plugins, hashes;
     for (const SideRc& side : r.side) {
         for (const TeamEntry& t : teams) {
             if (t.code != side.code) continue;
             if (t.builtIn < 0 && t.plugin.empty()) return "";
-            if (!t.plugin.empty() && std::find(plugins.begin(), plugins.end(), t.plugin) == plugins.end())
-                plugins.push_back(t.plugin);
+            const std::string word = t.pluginWord.empty() ? t.plugin : t.pluginWord;
+            if (!t.plugin.empty() && std::find(plugins.begin(), plugins.end(), word) == plugins.end()) {
+                plugins.push_back(word);
+                if (!t.pluginSha256.empty()) hashes.push_back(t.code + "=" + t.pluginSha256);
+            }
         }
     }
-    return ReplayCommandOf(r, arena, letters, plugins);
+    return ReplayCommandOf(r, arena, letters, plugins, hashes);
+}
+
+// A record's sides name the library each plugin team comes from, and its content.
+void NamePlugins(MatchRecord& r, const std::vector<TeamEntry>& teams) {
+    for (SideRc& side : r.side) {
+        for (const TeamEntry& t : teams) {
+            if (t.code != side.code) continue;
+            side.plugin = t.plugin;
+            side.pluginSha256 = t.pluginSha256;
+        }
+    }
 }
 
 TeamRc RecordOf(const TeamEntry& e) {
@@ -466,6 +527,8 @@ std::string RunDifference(const RunIdentityRc& a, const RunIdentityRc& b) {
     return std::to_string(a.matches) + " and " + std::to_string(b.matches) + " matches";
 }
 
+std::string GauntletOfRun(const std::string& options);
+
 int Merge(const OptionsRc& o) {
     std::vector<ReadFileRc> files;
     for (const std::string& path : o.mergeFiles) {
@@ -538,7 +601,9 @@ int Merge(const OptionsRc& o) {
         }
     }
     const ResultsRc results = ComputeResults(records);
-    int status = PrintTable(o, FormatResults(results));
+    // A gauntlet's files name its team in their run's options.
+    const std::string gauntlet = reference != nullptr ? GauntletOfRun(reference->file.run->options) : "";
+    int status = PrintTable(o, FormatResults(results) + (gauntlet.empty() ? "" : FormatGauntlet(results, gauntlet)));
     const int written = WriteWhole(o, records, run, results);
     return status != 0 ? status : written;
 }
@@ -586,7 +651,39 @@ std::string MatchListOptions(const OptionsRc& o, const std::vector<TeamEntry>& t
     if (o.repeat > 1) text += " --repeat " + std::to_string(o.repeat);
     if (o.realRandom) text += " --real-random";
     if (o.letters) text += " --letters";
+    // Another build of a plugin team's library plays other matches.
+    for (int t : schedule.teams) {
+        const TeamEntry& team = teams[static_cast<std::size_t>(t)];
+        if (!team.pluginSha256.empty()) text += " --plugin-sha256 " + ShellWord(team.code + "=" + team.pluginSha256);
+    }
+    // Last, so that the team is read back from the identity (GauntletOfRun).
+    if (schedule.gauntlet >= 0) text += " --gauntlet " + ShellWord(teams[static_cast<std::size_t>(schedule.gauntlet)].code);
     return text;
+}
+
+// The gauntlet team's code in the options of a run identity; empty when the run is no gauntlet.
+std::string GauntletOfRun(const std::string& options) {
+    const std::string key = " --gauntlet ";
+    const std::size_t at = options.rfind(key);
+    if (at == std::string::npos) return "";
+    const std::string word = options.substr(at + key.size());
+    std::string code;
+    if (word.size() >= 2 && word.front() == '\'' && word.back() == '\'') {
+        // Undoes ShellWord: a quote inside is written '\''.
+        const std::string inner = word.substr(1, word.size() - 2);
+        for (std::size_t i = 0; i < inner.size(); ++i) {
+            if (inner.compare(i, 4, "'\\''") == 0) {
+                code += '\'';
+                i += 3;
+            } else {
+                code += inner[i];
+            }
+        }
+    } else {
+        code = word;
+    }
+    // Only the word ShellWord makes of a code ends the options: anything else is no gauntlet.
+    return !code.empty() && ShellWord(code) == word ? code : "";
 }
 
 // A record output of the run: a file that takes every record in match order as its match ends.
@@ -714,6 +811,20 @@ int ChooseTeamsAndArenas(const OptionsRc& o, const std::vector<TeamEntry>& teams
     return -1;
 }
 
+// The gauntlet team of the options, among the chosen teams, with an opponent. A status after a
+// refusal, with the message printed; -1 when the run can go on.
+int ChooseGauntlet(const OptionsRc& o, const std::vector<TeamEntry>& teams, ScheduleRc& schedule) {
+    if (o.gauntlet.empty()) return -1;
+    int index = 0;
+    if (!FindTeam(teams, o.gauntlet, index))
+        return Fail("--gauntlet: unknown team '" + o.gauntlet + "'; known: " + KnownTeams(teams));
+    if (std::find(schedule.teams.begin(), schedule.teams.end(), index) == schedule.teams.end())
+        return Fail("--gauntlet: team '" + o.gauntlet + "' is not among the chosen teams");
+    if (schedule.teams.size() < 2) return Fail("--gauntlet: team '" + o.gauntlet + "' has no opponent among the chosen teams");
+    schedule.gauntlet = index;
+    return -1;
+}
+
 // arena --generate: the drawing, as an arena file holds it, on standard output.
 int PrintGeneratedArena(const OptionsRc& o) {
     const GeneratedArenaRc g{o.generateSeed, o.generateHeight, o.generateWidth};
@@ -734,6 +845,7 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     schedule.bothColours = !o.oneColour;
     schedule.selfPlay = !o.noSelf;
     schedule.repeat = o.repeat;
+    if (const int refused = ChooseGauntlet(o, teams, schedule); refused >= 0) return refused;
 
     const std::vector<MatchSpec> all = BuildSchedule(schedule);
     const std::vector<MatchSpec> matches = o.shardN > 1 ? Shard(all, o.shardK, o.shardN) : all;
@@ -835,6 +947,7 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
         MatchRecord r = finished;
         const ArenaEntry& arena = conf.arenas[static_cast<std::size_t>(arenaOf[r.index])];
         r.replay = ReplayOf(r, arena, o.letters, teams);
+        NamePlugins(r, teams);
         if (r.outcome == OutcomeEn::NOT_STARTED) notStarted.push_back(r);
         ended.emplace(r.index, std::move(r));
         emitReady();
@@ -857,7 +970,9 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     if (o.shardN > 1) WrStr(("Shard " + std::to_string(o.shardK) + "/" + std::to_string(o.shardN) + ": ").c_str());
     // With the records on standard output, the table goes to standard error so the records stay
     // readable by a program.
-    if (const int printed = PrintTable(o, FormatResults(results)); printed != 0) status = printed;
+    const std::string gauntlet =
+        schedule.gauntlet < 0 ? "" : FormatGauntlet(results, teams[static_cast<std::size_t>(schedule.gauntlet)].code);
+    if (const int printed = PrintTable(o, FormatResults(results) + gauntlet); printed != 0) status = printed;
     if (svg) {
         svg->Write(ResultsToSvg(results));
         std::string error;

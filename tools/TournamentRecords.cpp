@@ -180,9 +180,10 @@ namespace {
 bool IsBuiltInArenaWord(const std::string& id) { return id.size() == 1 && id[0] >= '0' && id[0] <= '3'; }
 
 std::string ReplayWords(const MatchRecord& r, const std::string& arenaWord, bool letters,
-                        const std::vector<std::string>& plugins) {
+                        const std::vector<std::string>& plugins, const std::vector<std::string>& pluginHashes = {}) {
     std::string cmd = std::string(PROGRAM) + " replay";
     for (const std::string& p : plugins) cmd += " --plugin " + ShellWord(p);
+    for (const std::string& h : pluginHashes) cmd += " --plugin-sha256 " + ShellWord(h);
     cmd += " --white " + ShellWord(r.side[0].code) + " --black " + ShellWord(r.side[1].code) + " --arena " +
            ShellWord(arenaWord) + " --seed " + std::to_string(r.seed);
     if (letters) cmd += " --letters";
@@ -206,10 +207,11 @@ std::string ReplayCommand(const MatchRecord& r, bool letters, bool builtInTeams)
 }
 
 std::string ReplayCommandOf(const MatchRecord& r, const ArenaEntry& arena, bool letters,
-                            const std::vector<std::string>& plugins) {
+                            const std::vector<std::string>& plugins, const std::vector<std::string>& pluginHashes) {
     if (r.realRandom) return "";
     // A file named like a built-in arena ("2") would be read as that arena: its path says "./2".
-    return ReplayWords(r, arena.fromFile ? AbsolutePath(arena.id) : arena.id, letters && arena.fromFile, plugins);
+    return ReplayWords(r, arena.fromFile ? AbsolutePath(arena.id) : arena.id, letters && arena.fromFile, plugins,
+                       pluginHashes);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -265,7 +267,8 @@ const char CSV_HEADER[] =
     "white_apples,white_bonuses,white_kills,white_mines,black_apples,black_bonuses,black_kills,black_mines,"
     "winner,outcome,fault_camp,fault_team,message,seconds,white_calls,white_median_us,white_slowest_us,"
     "black_calls,black_median_us,black_slowest_us,replay,real_random,equal_points,"
-    "version,run_options,shard,run_matches,run_date,white_error_lines,black_error_lines\n";
+    "version,run_options,shard,run_matches,run_date,white_error_lines,black_error_lines,"
+    "white_plugin,white_plugin_sha256,black_plugin,black_plugin_sha256\n";
 
 std::string FaultTeam(const MatchRecord& r) {
     return r.faultCamp == FaultEn::WHITE ? r.side[0].code : r.faultCamp == FaultEn::BLACK ? r.side[1].code : "";
@@ -289,6 +292,8 @@ std::string CsvRow(const MatchRecord& r, const std::optional<RunIdentityRc>& run
     else
         out << ",,,,";
     out << ',' << w.errorLines << ',' << b.errorLines;
+    out << ',' << CsvField(w.plugin) << ',' << CsvField(w.pluginSha256) << ',' << CsvField(b.plugin) << ','
+        << CsvField(b.pluginSha256);
     out << '\n';
     return out.str();
 }
@@ -299,7 +304,8 @@ std::string CsvRow(const MatchRecord& r, const std::optional<RunIdentityRc>& run
 json SideToJson(const SideRc& s) {
     return json{{"code", s.code},       {"name", s.name},       {"score", s.score},   {"apples", s.apples},
                 {"bonuses", s.bonuses}, {"kills", s.kills},     {"mines", s.mines},   {"calls", s.calls},
-                {"medianUs", s.medianUs}, {"slowestUs", s.slowestUs}, {"errorLines", s.errorLines}};
+                {"medianUs", s.medianUs}, {"slowestUs", s.slowestUs}, {"errorLines", s.errorLines},
+                {"plugin", s.plugin}, {"pluginSha256", s.pluginSha256}};
 }
 
 void SideFromJson(const json& j, SideRc& s) {
@@ -314,6 +320,8 @@ void SideFromJson(const json& j, SideRc& s) {
     s.errorLines = j.value("errorLines", 0u);
     s.medianUs = j.value("medianUs", 0.0);
     s.slowestUs = j.value("slowestUs", 0.0);
+    s.plugin = j.value("plugin", std::string());
+    s.pluginSha256 = j.value("pluginSha256", std::string());
 }
 
 json RecordToJson(const MatchRecord& r) {
@@ -610,6 +618,8 @@ bool ReadCsv(std::string text, RecordFileRc& file, std::string& error) {
             card((p + "_error_lines").c_str(), s.errorLines, true);
             real((p + "_median_us").c_str(), s.medianUs);
             real((p + "_slowest_us").c_str(), s.slowestUs);
+            s.plugin = field((p + "_plugin").c_str());
+            s.pluginSha256 = field((p + "_plugin_sha256").c_str());
         }
         m.message = field("message");
         real("seconds", m.seconds);

@@ -31,6 +31,9 @@ std::vector<MatchSpec> BuildSchedule(const ScheduleRc& s) {
                 for (std::size_t w = 0; w < s.teams.size(); ++w) {
                     for (std::size_t b = 0; b < s.teams.size(); ++b) {
                         if (w == b && !s.selfPlay) continue;
+                        // A gauntlet: only the team's own matches, never against itself.
+                        if (s.gauntlet >= 0 && (w == b || (s.teams[w] != s.gauntlet && s.teams[b] != s.gauntlet)))
+                            continue;
                         if (b < w && !s.bothColours) continue;
                         out.push_back(MatchSpec{index++, s.teams[w], s.teams[b], arena, seed, rep});
                     }

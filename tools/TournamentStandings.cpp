@@ -18,10 +18,13 @@ namespace glim::tournament {
 // shown with the mean of the field at 0; the curvature is taken before that shift, where the
 // virtual opponent really is at 0, and with every opponent at its own estimate.
 
+namespace {
+constexpr double PRIOR_DRAWS = 2.0;
+double Expected(double ra, double rb) { return 1.0 / (1.0 + std::pow(10.0, (rb - ra) / 400.0)); }
+}  // namespace
+
 void EstimateElo(int n, const std::vector<GameResult>& games, std::vector<double>& elo, std::vector<double>& margin) {
-    constexpr double PRIOR_DRAWS = 2.0;
     const double c = std::log(10.0) / 400.0;
-    auto expected = [](double ra, double rb) { return 1.0 / (1.0 + std::pow(10.0, (rb - ra) / 400.0)); };
     const std::size_t count = static_cast<std::size_t>(std::max(0, n));
     elo.assign(count, 0.0);
     margin.assign(count, 0.0);
@@ -33,13 +36,13 @@ void EstimateElo(int n, const std::vector<GameResult>& games, std::vector<double
     // The slope and the curvature of team i's log-likelihood at the current ratings.
     auto slopeAndCurvature = [&](std::size_t i, double& slope, double& curvature) {
         const double ri = elo[i];
-        const double e0 = expected(ri, 0.0);
+        const double e0 = Expected(ri, 0.0);
         slope = PRIOR_DRAWS * (0.5 - e0);
         curvature = PRIOR_DRAWS * e0 * (1 - e0);
         for (const GameResult* g : of[i]) {
             const bool isA = static_cast<std::size_t>(g->a) == i;
             const double s = isA ? g->scoreA : 1.0 - g->scoreA;
-            const double e = expected(ri, elo[static_cast<std::size_t>(isA ? g->b : g->a)]);
+            const double e = Expected(ri, elo[static_cast<std::size_t>(isA ? g->b : g->a)]);
             slope += s - e;
             curvature += e * (1 - e);
         }
@@ -182,18 +185,69 @@ ResultsRc ComputeResults(std::vector<MatchRecord> records) {
     const std::size_t n = teams.size();
     std::vector<std::vector<double>> sum(n, std::vector<double>(n, 0.0));
     res.games.assign(n, std::vector<int>(n, 0));
+    res.wins.assign(n, std::vector<int>(n, 0));
+    res.draws.assign(n, std::vector<int>(n, 0));
     for (const GameResult& g : games) {
         const std::size_t a = rank[static_cast<std::size_t>(g.a)], b = rank[static_cast<std::size_t>(g.b)];
         sum[a][b] += g.scoreA;
         sum[b][a] += 1.0 - g.scoreA;
         ++res.games[a][b];
         ++res.games[b][a];
+        if (g.scoreA == 0.5) {
+            ++res.draws[a][b];
+            ++res.draws[b][a];
+        } else {
+            ++res.wins[g.scoreA == 1.0 ? a : b][g.scoreA == 1.0 ? b : a];
+        }
     }
     res.matrix.assign(n, std::vector<double>(n, -1.0));
     for (std::size_t a = 0; a < n; ++a)
         for (std::size_t b = 0; b < n; ++b)
             if (res.games[a][b] > 0) res.matrix[a][b] = 100.0 * sum[a][b] / res.games[a][b];
     return res;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A gauntlet: one team against each opponent. The Elo difference of a pair is estimated from
+// their games alone, as the table's ratings are (two virtual draws of each against rating 0), so
+// that a pair where one won everything still gets a finite difference. The two ratings then lie
+// at +d/2 and -d/2; the margin is 1.96 standard errors of the difference from the curvature of
+// the likelihood in both ratings at once: 1 / (c^2 (I + p/2)), with I the information of the
+// games and p that of one team's virtual draws.
+
+std::vector<GauntletRowRc> GauntletRows(const ResultsRc& res, const std::string& code) {
+    std::vector<GauntletRowRc> rows;
+    std::size_t g = res.table.size();
+    for (std::size_t i = 0; i < res.table.size(); ++i)
+        if (res.table[i].code == code) g = i;
+    if (g == res.table.size()) return rows;
+    const double c = std::log(10.0) / 400.0;
+    for (std::size_t o = 0; o < res.table.size(); ++o) {
+        if (o == g) continue;
+        GauntletRowRc row;
+        row.code = res.table[o].code;
+        row.name = res.table[o].name;
+        row.games = res.games[g][o];
+        row.won = res.wins[g][o];
+        row.drawn = res.draws[g][o];
+        row.lost = row.games - row.won - row.drawn;
+        if (row.games > 0) {
+            row.score = res.matrix[g][o];
+            std::vector<GameResult> games;
+            for (int k = 0; k < row.won; ++k) games.push_back(GameResult{0, 1, 1.0});
+            for (int k = 0; k < row.drawn; ++k) games.push_back(GameResult{0, 1, 0.5});
+            for (int k = 0; k < row.lost; ++k) games.push_back(GameResult{0, 1, 0.0});
+            std::vector<double> elo, margin;
+            EstimateElo(2, games, elo, margin);
+            row.eloDiff = elo[0] - elo[1];
+            const double e = Expected(elo[0], elo[1]);
+            const double e0 = Expected(elo[0], 0.0);
+            const double information = row.games * e * (1 - e) + PRIOR_DRAWS * e0 * (1 - e0) / 2;
+            row.eloMargin = 1.96 / (c * std::sqrt(information));
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 }  // namespace glim::tournament

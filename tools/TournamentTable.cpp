@@ -129,4 +129,32 @@ std::string FormatResults(const ResultsRc& res) {
     return out.str();
 }
 
+std::string FormatGauntlet(const ResultsRc& res, const std::string& code) {
+    std::string name = code;
+    for (const StandingRc& t : res.table)
+        if (t.code == code) name = t.name;
+    std::ostringstream out;
+    out << "\nGauntlet of " << Printable(name) << " (" << Printable(code) << "): its result against each opponent\n";
+    const std::vector<GauntletRowRc> rows = GauntletRows(res, code);
+    if (rows.empty()) {
+        out << "  no match with a result\n";
+        return out.str();
+    }
+    std::size_t nameWidth = 8, codeWidth = 4;
+    for (const GauntletRowRc& r : rows) {
+        nameWidth = std::max(nameWidth, Printable(r.name).size());
+        codeWidth = std::max(codeWidth, Printable(r.code).size());
+    }
+    out << "   " << Pad("Opponent", nameWidth, false) << "  " << Pad("Code", codeWidth, false)
+        << "  Games    W    D    L  Score  Elo difference\n";
+    for (const GauntletRowRc& r : rows) {
+        out << "   " << Pad(Printable(r.name), nameWidth, false) << "  " << Pad(Printable(r.code), codeWidth, false)
+            << Pad(std::to_string(r.games), 7, true) << Pad(std::to_string(r.won), 5, true)
+            << Pad(std::to_string(r.drawn), 5, true) << Pad(std::to_string(r.lost), 5, true);
+        if (r.games == 0) out << Pad(".", 7, true) << Pad(".", 10, true) << "\n";
+        else out << Pad(Fixed(r.score, 0) + "%", 7, true) << Pad(Signed(r.eloDiff), 10, true) << " +/- " << Fixed(r.eloMargin, 0) << "\n";
+    }
+    return out.str();
+}
+
 }  // namespace glim::tournament

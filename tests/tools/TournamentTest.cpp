@@ -430,7 +430,8 @@ std::string Fields(const MatchRecord& r) {
         << WinnerWord(r.winner) << '|' << OutcomeWord(r.outcome) << '|' << FaultWord(r.faultCamp) << '|' << r.message << '|' << r.replay << '|' << r.seconds;
     for (const SideRc& s : r.side)
         out << '|' << s.code << '|' << s.name << '|' << s.score << '|' << s.apples << '|' << s.bonuses << '|' << s.kills
-            << '|' << s.mines << '|' << s.calls << '|' << s.medianUs << '|' << s.slowestUs;
+            << '|' << s.mines << '|' << s.calls << '|' << s.medianUs << '|' << s.slowestUs << '|' << s.plugin << '|'
+            << s.pluginSha256;
     return out.str();
 }
 
@@ -447,6 +448,8 @@ TEST(TournamentRecords, CsvReadsBackFieldForFieldAndAFaultyFileGetsOneLineNaming
     records[2].realRandom = true;
     records[2].repetition = 3;
     records[2].side[0].name = "The KW Randoms";
+    records[1].side[1].plugin = "/teams/lib, \"v2\".so";
+    records[1].side[1].pluginSha256 = std::string(64, 'a');
 
     std::vector<MatchRecord> back{Made(99, "X", "Y", 1, 0)};  // records are added to those already read
     std::string error;
@@ -480,7 +483,7 @@ TEST(TournamentRecords, CsvReadsBackFieldForFieldAndAFaultyFileGetsOneLineNaming
         {header + row1 + replaced(row2, ",3,3,", ",3,-3,"), "line 3: the field 'black_score' is not a valid number: '-3'"},
         {header + replaced(row1, ",RV,", ",\"RV,"), "line 2: a quoted field is not closed"},
         {header + replaced(row1, ",RV,", ",\"RV\"x,"), "line 2: text after the closing quote of a field"},
-        {header + replaced(row1, ",RV,", ",RV,extra,"), "line 2: expected 40 fields, found 41"},
+        {header + replaced(row1, ",RV,", ",RV,extra,"), "line 2: expected 44 fields, found 45"},
         {header + replaced(row1, ",white,normal,", ",purple,normal,"), "line 2: unknown winner 'purple'"},
         {replaced(header, ",winner,", ",victor,") + row1, "line 1: not a record file of glim-tournament (no column 'winner')"},
         {header + "\n" + row1 + "\n" + replaced(row2, ",3,3,", ",3,,"), "line 5: the field 'black_score' is not a valid number: ''"},
