@@ -144,7 +144,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     sprt->add_option("--alpha", o.alpha, "The chance to accept H1 when H0 holds (default 0.05)");
     sprt->add_option("--beta", o.beta, "The chance to accept H0 when H1 holds (default 0.05)");
     sprt->add_option("--max-pairs", o.maxPairs, "Pairs played at most without a verdict (default 1000)")
-        ->check(CLI::Range(1, 1 << 24));
+        ->check(CLI::Range(1, 100000));
     sprt->footer("Exit status: 0 H1 accepted, 4 H0 accepted, 5 no verdict within --max-pairs; 1 an output could not "
                  "be written, 2 a refused command line, 3 matches could not be started.");
     app.require_subcommand(0, 1);

@@ -15,8 +15,8 @@
 //
 // The left side falls strictly with lambda on the interval where every 1 + lambda (a_k - s) > 0,
 // from +inf to -inf when both the lowest and the highest outcome were seen, so the root is unique
-// and bisection finds it safely (to 1e-15: the LLR is flat in lambda at the root, so the error
-// that leaves in it is far smaller still). The log-likelihood ratio is then
+// and a bracketing search finds it safely (Newton's steps inside a shrinking bracket, to 1e-15:
+// the LLR is flat in lambda at the root, so the error that leaves in it is far smaller still). The log-likelihood ratio is then
 //
 //     LLR = sum_k n_k log(q1_k / q0_k) = sum_k n_k [log(1 + lambda0 (a_k - s0)) - log(1 + lambda1 (a_k - s1))].
 //
@@ -54,25 +54,29 @@ std::array<double, PAIR_OUTCOMES> Regularized(const PentanomialAr& counts) {
 }
 
 // The multiplier lambda of the most likely distribution with mean `s` (0 < s < 1) for the
-// frequencies `n` (all positive).
+// frequencies `n` (all positive): Newton's method on the falling slope, kept inside a bracket of
+// the root that every step narrows, and bisection wherever Newton would leave the bracket.
 double Multiplier(const std::array<double, PAIR_OUTCOMES>& n, double s) {
-    auto slope = [&](double lambda) {
-        double sum = 0;
-        for (int k = 0; k < PAIR_OUTCOMES; ++k) {
-            const double d = ScoreOfOutcome(k) - s;
-            sum += n[k] * d / (1 + lambda * d);
-        }
-        return sum;
-    };
     // Every 1 + lambda (a_k - s) > 0 for a_k from 0 to 1: -1 / (1 - s) < lambda < 1 / s.
     double lo = -1.0 / (1.0 - s);
     double hi = 1.0 / s;
-    for (;;) {
-        const double mid = lo + (hi - lo) / 2;
-        if (mid <= lo || mid >= hi || hi - lo < 1e-15) return mid;
-        if (slope(mid) > 0) lo = mid;
-        else hi = mid;
+    double lambda = 0;
+    for (int step = 0; step < 200; ++step) {
+        double slope = 0, curvature = 0;
+        for (int k = 0; k < PAIR_OUTCOMES; ++k) {
+            const double d = ScoreOfOutcome(k) - s;
+            const double t = d / (1 + lambda * d);
+            slope += n[k] * t;
+            curvature += n[k] * t * t;
+        }
+        if (slope > 0) lo = lambda;
+        else hi = lambda;
+        double next = lambda + slope / curvature;
+        if (!(next > lo && next < hi)) next = lo + (hi - lo) / 2;
+        if (std::fabs(next - lambda) < 1e-15 || next <= lo || next >= hi) return next;
+        lambda = next;
     }
+    return lambda;
 }
 
 }  // namespace

@@ -29,6 +29,9 @@ TEST(SprtStatistics, LogLikelihoodRatioMatchesValuesComputedByDirectMaximization
         {{40, 1000, 3000, 1100, 60}, 0, 5, 3.90748572982834},      // many draws
         {{0, 3, 10, 7, 0}, 0, 10, 0.398046672555788},              // extremes never seen
         {{2, 1, 0, 0, 0}, 0, 10, -0.0876123706554658},             // the first pairs, all lost
+        {{0, 0, 0, 0, 12}, 0, 10, 0.340473807218652},              // every pair won
+        {{0, 0, 500, 0, 0}, 0, 10, -14.5881526030294},             // every pair even
+        {{1000000, 0, 0, 0, 1}, -10, 10, -57564.5699329172},       // lopsided and large
     };
     for (const CaseRc& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.counts[0] << "," << c.counts[1] << "," << c.counts[2] << ","
