@@ -134,8 +134,8 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     merge->add_option("--svg", o.svg, "Draw the score matrix and the Elo estimates into this SVG file");
     merge->add_flag("--allow-partial", o.allowPartial, "Print the table although matches of the run are missing");
     CLI::App* sprt = app.add_subcommand(
-        "sprt", "Pairs of matches (one game, colours swapped) of a new team against a base team until a sequential "
-                "probability ratio test accepts H0 or H1; the tournament's arena options choose the arenas, cycled");
+        "sprt", "Pairs of a new team against a base team (one game, colours swapped) until a sequential probability "
+                "ratio test decides whether the new team is the stronger");
     sprt->fallthrough();
     sprt->add_option("--new", o.sprtNew, "The new team (code or name)")->required();
     sprt->add_option("--base", o.sprtBase, "The base team it is held against (code or name)")->required();
@@ -145,7 +145,9 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     sprt->add_option("--beta", o.beta, "The chance to accept H0 when H1 holds (default 0.05)");
     sprt->add_option("--max-pairs", o.maxPairs, "Pairs played at most without a verdict (default 1000)")
         ->check(CLI::Range(1, 100000));
-    sprt->footer("Exit status: 0 H1 accepted, 4 H0 accepted, 5 no verdict within --max-pairs; 1 an output could not "
+    sprt->footer("The pairs cycle through the arenas that --arenas, --arena-file and --letters choose; --plugin, -j, "
+                 "--time-limit, --memory-limit, --csv and --json apply as in a tournament.\n"
+                 "Exit status: 0 H1 accepted, 4 H0 accepted, 5 no verdict within --max-pairs; 1 an output could not "
                  "be written, 2 a refused command line, 3 matches could not be started.");
     app.require_subcommand(0, 1);
 

@@ -73,11 +73,15 @@ TEST(SprtCommand, VerdictsAndTheirLinesDoNotDependOnTheJobs) {
 }
 
 // The records are those of the counted pairs, in pair order: each pair one game (arena and seed)
-// with the colours swapped, the arenas cycling and every pass over them a further seed.
+// with the colours swapped, the arenas (a built-in one and a file) cycling and every pass over
+// them a further seed.
 TEST(SprtCommand, RecordsHoldThePairsUpToTheVerdict) {
     const std::string json = TempPath("pairs.json");
+    const std::string file = std::string(GLIM_SOURCE_DIR) + "/arenas/cross.txt";
     std::string output;
-    ASSERT_EQ(RunProgram("sprt --new VL --base KWR --elo1 100 --arenas 1,2 -j 4 --json '" + json + "'", output), STATUS_DONE)
+    ASSERT_EQ(RunProgram("sprt --new VL --base KWR --elo1 100 --arenas 1 --arena-file '" + file + "' -j 4 --json '" + json + "'",
+                         output),
+              STATUS_DONE)
         << output;
     const nlohmann::json records = nlohmann::json::parse(ReadFile(json)).at("records");
     std::remove(json.c_str());
@@ -86,10 +90,10 @@ TEST(SprtCommand, RecordsHoldThePairsUpToTheVerdict) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const nlohmann::json& r = records[i];
         const std::size_t pair = i / 2;
-        const int arena = pair % 2 == 0 ? 1 : 2;
         EXPECT_EQ(r.at("index"), i);
-        EXPECT_EQ(r.at("arena"), std::to_string(arena));
-        EXPECT_EQ(r.at("seed"), DeriveSeed(arenas[static_cast<std::size_t>(arena)].conf.gameNbr, static_cast<CARDINAL>(pair / 2)));
+        EXPECT_EQ(r.at("arena"), pair % 2 == 0 ? "1" : file);
+        // A drawing's first seed is 1.
+        EXPECT_EQ(r.at("seed"), DeriveSeed(pair % 2 == 0 ? arenas[1].conf.gameNbr : 1, static_cast<CARDINAL>(pair / 2)));
         EXPECT_EQ(r.at("white").at("code"), i % 2 == 0 ? "VL" : "KWR");
         EXPECT_EQ(r.at("black").at("code"), i % 2 == 0 ? "KWR" : "VL");
     }
