@@ -50,6 +50,7 @@ struct ArenaEntry {
     std::string id;                    // "0".."3" for a built-in arena, the file's path otherwise
     GameConfRc conf{};
     bool fromFile = false;
+    bool generated = false;            // drawn from a seed: its id is "gen:SEED" (see TournamentArenaGen.h)
 };
 
 // The four built-in arenas of the front end.
@@ -247,10 +248,11 @@ std::string ResultsToSvg(const ResultsRc& results);
 // The program.
 
 struct OptionsRc {
-    enum class CommandEn { RUN, REPLAY, MERGE, SPRT } command = CommandEn::RUN;
+    enum class CommandEn { RUN, REPLAY, MERGE, ARENA, SPRT } command = CommandEn::RUN;
     std::vector<std::string> teams;        // codes or names; empty: every team
-    std::vector<int> arenas;               // built-in arenas; empty: all four unless files are given
+    std::vector<int> arenas;               // built-in arenas; empty: all four unless files or generated ones are given
     std::vector<std::string> arenaFiles;
+    int generated = 0;                     // generated arenas gen:1..gen:N after the others
     bool letters = false;
     int seeds = 1;
     std::vector<CARDINAL> seedList;
@@ -273,6 +275,9 @@ struct OptionsRc {
     std::vector<std::string> mergeFiles;
     bool allowPartial = false;             // print the table of a run with matches missing
     std::vector<std::string> plugins;      // plugin team libraries (tournament and replay)
+    // arena: the drawing of a generated arena
+    CARDINAL generateSeed = 0;
+    CARDINAL generateHeight = 10, generateWidth = 20;
     // sprt: pairs of the new team against the base team until a verdict
     std::string sprtNew, sprtBase;
     double elo0 = 0, elo1 = 10, alpha = 0.05, beta = 0.05;

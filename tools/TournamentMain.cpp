@@ -20,6 +20,7 @@
 #include "support/Console.h"
 #include "support/StandardLib.h"
 #include "tools/Tournament.h"
+#include "tools/TournamentArenaGen.h"
 #include "tools/TournamentInternal.h"
 #include "tools/TournamentSprt.h"
 
@@ -91,10 +92,12 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
 
     app.add_option("--plugin", o.plugins, "A plugin team: a shared library built against the team headers (may be repeated)");
     app.add_option("--teams", o.teams, "Teams by code or name, comma-separated (default: every built team)")->delimiter(',');
-    app.add_option("--arenas", o.arenas, "Built-in arenas 0..3, comma-separated (default: all four, unless --arena-file)")
+    app.add_option("--arenas", o.arenas, "Built-in arenas 0..3, comma-separated (default: all four, unless --arena-file or --generated)")
         ->delimiter(',')
         ->check(CLI::Range(0, 3));
     app.add_option("--arena-file", o.arenaFiles, "An arena drawing in a text file (may be repeated)");
+    app.add_option("--generated", o.generated, "Generated arenas gen:1..gen:N of 10 x 20 cells, after the others")
+        ->check(CLI::Range(1, 1000));
     app.add_flag("--letters", o.letters, "The letters of arena files place players and elements (plElFromInput)");
     auto* seeds = app.add_option("--seeds", o.seeds, "Seeds per arena: its game number, then derived ones")
                       ->check(CLI::Range(1, static_cast<int>(SEED_STATES)));
@@ -121,7 +124,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     replay->add_option("--plugin", o.plugins, "A plugin team's library (may be repeated)");
     replay->add_option("--white", o.white, "White team (code or name)")->required();
     replay->add_option("--black", o.black, "Black team (code or name)")->required();
-    replay->add_option("--arena", o.arena, "Built-in arena 0..3 or an arena file")->required();
+    replay->add_option("--arena", o.arena, "Built-in arena 0..3, an arena file, or gen:SEED[:HxW]")->required();
     replay->add_option("--seed", o.seed, "The seed (default: the arena's game number)");
     replay->add_flag("--letters", o.letters, "The arena file's letters place players and elements");
     replay->add_flag("--headless", o.headless, "No window, no wait at the end");
@@ -133,6 +136,14 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     merge->add_option("--json", o.json, "Write the combined records as JSON");
     merge->add_option("--svg", o.svg, "Draw the score matrix and the Elo estimates into this SVG file");
     merge->add_flag("--allow-partial", o.allowPartial, "Print the table although matches of the run are missing");
+    CLI::App* arena = app.add_subcommand("arena", "Print the drawing of a generated arena, as an arena file holds it");
+    arena->add_option("--generate", o.generateSeed, "The seed, 1..4294967295")
+        ->required()
+        ->check(CLI::Range(CARDINAL{1}, CARDINAL{GEN_MAX_SEED}));
+    arena->add_option("--height", o.generateHeight, "Cell rows (default 10)")
+        ->check(CLI::Range(GEN_MIN_HEIGHT, CARDINAL{MAX_ARENA_HEIGHT}));
+    arena->add_option("--width", o.generateWidth, "Cell columns (default 20)")
+        ->check(CLI::Range(GEN_MIN_WIDTH, CARDINAL{MAX_ARENA_WIDTH}));
     CLI::App* sprt = app.add_subcommand(
         "sprt", "Pairs of a new team against a base team (one game, colours swapped) until a sequential probability "
                 "ratio test decides whether the new team is the stronger");
@@ -145,7 +156,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     sprt->add_option("--beta", o.beta, "The chance to accept H0 when H1 holds (default 0.05)");
     sprt->add_option("--max-pairs", o.maxPairs, "Pairs played at most without a verdict (default 1000)")
         ->check(CLI::Range(1, 100000));
-    sprt->footer("The pairs cycle through the arenas that --arenas, --arena-file and --letters choose; --plugin, -j, "
+    sprt->footer("The pairs cycle through the arenas that --arenas, --arena-file, --letters and --generated choose; --plugin, -j, "
                  "--time-limit, --memory-limit, --csv and --json apply as in a tournament.\n"
                  "Exit status: 0 H1 accepted, 4 H0 accepted, 5 no verdict within --max-pairs; 1 an output could not "
                  "be written, 2 a refused command line, 3 matches could not be started.");
@@ -168,6 +179,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     }
     if (replay->parsed()) o.command = OptionsRc::CommandEn::REPLAY;
     if (merge->parsed()) o.command = OptionsRc::CommandEn::MERGE;
+    if (arena->parsed()) o.command = OptionsRc::CommandEn::ARENA;
     if (sprt->parsed()) {
         o.command = OptionsRc::CommandEn::SPRT;
         if (const std::string refused = RefusedForSprt(app, o); !refused.empty()) {
@@ -443,6 +455,10 @@ int Replay(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     if (builtIn) {
         arena.id = o.arena;
         arena.conf = frontend::arenas[static_cast<CARDINAL>(o.arena[0] - '0')];
+    } else if (IsGeneratedArenaWord(o.arena)) {
+        GeneratedArenaRc generated;
+        if (!ParseGeneratedArena(o.arena, generated, error)) return Fail("--arena: " + error);
+        arena = GenerateArena(generated);
     } else if (!LoadArenaFile(o.arena, o.letters, arena, error)) {
         return Fail(error);
     }
@@ -597,7 +613,7 @@ std::string MatchListOptions(const OptionsRc& o, const std::vector<TeamEntry>& t
     std::string builtIn;
     for (int a : schedule.arenas) {
         const ArenaEntry& arena = schedule.arenaList[static_cast<std::size_t>(a)];
-        if (!arena.fromFile) builtIn += (builtIn.empty() ? "" : ",") + arena.id;
+        if (!arena.fromFile && !arena.generated) builtIn += (builtIn.empty() ? "" : ",") + arena.id;
     }
     if (!builtIn.empty()) text += " --arenas " + builtIn;
     for (int a : schedule.arenas) {
@@ -611,6 +627,9 @@ std::string MatchListOptions(const OptionsRc& o, const std::vector<TeamEntry>& t
         std::snprintf(hex, sizeof hex, "%08x", sum);
         text += " --arena-file " + ShellWord(arena.id) + " (drawing " + hex + ")";
     }
+    // The generator's version fixes what the seeds draw.
+    if (o.generated > 0)
+        text += " --generated " + std::to_string(o.generated) + " (generator " + std::to_string(ARENA_GENERATOR_VERSION) + ")";
     if (o.seedList.empty()) {
         text += " --seeds " + std::to_string(o.seeds);
     } else {
@@ -703,7 +722,7 @@ int ChooseTeamsAndArenas(const OptionsRc& o, const std::vector<TeamEntry>& teams
 
     const std::vector<ArenaEntry> builtIns = BuiltInArenas();
     std::vector<int> chosen = o.arenas;
-    if (chosen.empty() && o.arenaFiles.empty()) chosen = {0, 1, 2, 3};
+    if (chosen.empty() && o.arenaFiles.empty() && o.generated == 0) chosen = {0, 1, 2, 3};
     for (int a : chosen) {
         schedule.arenas.push_back(static_cast<int>(schedule.arenaList.size()));
         schedule.arenaList.push_back(builtIns[static_cast<std::size_t>(a)]);
@@ -735,7 +754,30 @@ int ChooseTeamsAndArenas(const OptionsRc& o, const std::vector<TeamEntry>& teams
         schedule.arenas.push_back(static_cast<int>(schedule.arenaList.size()));
         schedule.arenaList.push_back(arena);
     }
+    // Generated arenas hold no letters: only the characters of the drawing are checked, whatever
+    // the teams.
+    for (int seed = 1; seed <= o.generated; ++seed) {
+        const ArenaEntry arena = GenerateArena(GeneratedArenaRc{static_cast<std::uint32_t>(seed)});
+        std::string messages;
+        if (!CheckArena(arena, TeamRc{}, TeamRc{}, messages)) {
+            WrStr(messages.c_str());
+            FlushConsole();
+            return Fail("arena " + arena.id + " does not pass the drawing checks; the tournament does not start");
+        }
+        schedule.arenas.push_back(static_cast<int>(schedule.arenaList.size()));
+        schedule.arenaList.push_back(arena);
+    }
     return -1;
+}
+
+// arena --generate: the drawing, as an arena file holds it, on standard output.
+int PrintGeneratedArena(const OptionsRc& o) {
+    const GeneratedArenaRc g{o.generateSeed, o.generateHeight, o.generateWidth};
+    WrStr(DrawingText(GenerateArena(g)).c_str());
+    FlushConsole();
+    if (ConsoleFailure() == 0) return STATUS_DONE;
+    return Fail(std::string("cannot write the drawing to standard output (") + std::strerror(ConsoleFailure()) + ")",
+                STATUS_OUTPUT_FAILED);
 }
 
 int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
@@ -1098,6 +1140,7 @@ int Main(int argc, const char* const* argv, std::optional<std::vector<TeamEntry>
     switch (options.command) {
         case OptionsRc::CommandEn::REPLAY: return Replay(options, teams);
         case OptionsRc::CommandEn::MERGE: return Merge(options);
+        case OptionsRc::CommandEn::ARENA: return PrintGeneratedArena(options);
         case OptionsRc::CommandEn::SPRT: return Sprt(options, teams);
         default: return Run(options, teams);
     }

@@ -19,6 +19,7 @@
 
 #include "support/Console.h"
 #include "tools/Tournament.h"
+#include "tools/TournamentArenaGen.h"
 #include "tools/TournamentInternal.h"
 
 #ifndef GLIM_VERSION
@@ -200,7 +201,8 @@ std::string AbsolutePath(const std::string& path) {
 std::string ReplayCommand(const MatchRecord& r, bool letters, bool builtInTeams) {
     // A match of real random play cannot be replayed, nor one of a team outside the registry.
     if (r.realRandom || !builtInTeams) return "";
-    return ReplayWords(r, IsBuiltInArenaWord(r.arena) ? r.arena : AbsolutePath(r.arena), letters, {});
+    const bool named = IsBuiltInArenaWord(r.arena) || IsGeneratedArenaWord(r.arena);
+    return ReplayWords(r, named ? r.arena : AbsolutePath(r.arena), letters, {});
 }
 
 std::string ReplayCommandOf(const MatchRecord& r, const ArenaEntry& arena, bool letters,

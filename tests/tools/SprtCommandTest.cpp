@@ -30,7 +30,8 @@ std::string ReadFile(const std::string& path) {
 // together in `output`.
 int RunProgram(const std::string& args, std::string& output) {
     const std::string out = TempPath("out");
-    const int status = std::system(("'" + std::string(GLIM_TOURNAMENT_PROGRAM) + "' " + args + " >'" + out + "' 2>&1 </dev/null").c_str());
+    const std::string command = ShellWord(GLIM_TOURNAMENT_PROGRAM) + " " + args + " >" + ShellWord(out) + " 2>&1 </dev/null";
+    const int status = std::system(command.c_str());
     output = ReadFile(out);
     std::remove(out.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -73,13 +74,13 @@ TEST(SprtCommand, VerdictsAndTheirLinesDoNotDependOnTheJobs) {
 }
 
 // The records are those of the counted pairs, in pair order: each pair one game (arena and seed)
-// with the colours swapped, the arenas (a built-in one and a file) cycling and every pass over
-// them a further seed.
+// with the colours swapped, the arenas (a built-in one, a file and a generated one) cycling and
+// every pass over them a further seed.
 TEST(SprtCommand, RecordsHoldThePairsUpToTheVerdict) {
     const std::string json = TempPath("pairs.json");
     const std::string file = std::string(GLIM_SOURCE_DIR) + "/arenas/cross.txt";
     std::string output;
-    ASSERT_EQ(RunProgram("sprt --new VL --base KWR --elo1 100 --arenas 1 --arena-file '" + file + "' -j 4 --json '" + json + "'",
+    ASSERT_EQ(RunProgram("sprt --new VL --base KWR --elo1 100 --arenas 1 --arena-file '" + file + "' --generated 1 -j 4 --json '" + json + "'",
                          output),
               STATUS_DONE)
         << output;
@@ -91,9 +92,10 @@ TEST(SprtCommand, RecordsHoldThePairsUpToTheVerdict) {
         const nlohmann::json& r = records[i];
         const std::size_t pair = i / 2;
         EXPECT_EQ(r.at("index"), i);
-        EXPECT_EQ(r.at("arena"), pair % 2 == 0 ? "1" : file);
-        // A drawing's first seed is 1.
-        EXPECT_EQ(r.at("seed"), DeriveSeed(pair % 2 == 0 ? arenas[1].conf.gameNbr : 1, static_cast<CARDINAL>(pair / 2)));
+        const std::string ids[] = {"1", file, "gen:1"};
+        EXPECT_EQ(r.at("arena"), ids[pair % 3]);
+        // The first seed of a drawing from a file is 1, that of gen:1 its number.
+        EXPECT_EQ(r.at("seed"), DeriveSeed(pair % 3 == 0 ? arenas[1].conf.gameNbr : 1, static_cast<CARDINAL>(pair / 3)));
         EXPECT_EQ(r.at("white").at("code"), i % 2 == 0 ? "VL" : "KWR");
         EXPECT_EQ(r.at("black").at("code"), i % 2 == 0 ? "KWR" : "VL");
     }
