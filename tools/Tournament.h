@@ -205,8 +205,12 @@ struct RunConfRc {
 // Plays the matches, at most `jobs` at a time, and returns their records in schedule order.
 // `finished`, when given, receives each record as soon as its match has ended (in the order the
 // matches end), so that the caller can keep it before the next one ends.
+// `stop`, when given, is asked before each match is handed out: once it says TRUE no further
+// match starts (those under way end as usual); the matches left are NOT_STARTED in the returned
+// records and are not passed to `finished`.
 std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<MatchSpec>& matches,
-                                    const std::function<void(const MatchRecord&)>& finished = {});
+                                    const std::function<void(const MatchRecord&)>& finished = {},
+                                    const std::function<bool()>& stop = {});
 
 // ---------------------------------------------------------------------------------------------
 // Results.
@@ -285,7 +289,7 @@ std::string ResultsToSvg(const ResultsRc& results);
 // The program.
 
 struct OptionsRc {
-    enum class CommandEn { RUN, REPLAY, MERGE, ARENA } command = CommandEn::RUN;
+    enum class CommandEn { RUN, REPLAY, MERGE, ARENA, SPRT } command = CommandEn::RUN;
     std::vector<std::string> teams;        // codes or names; empty: every team
     std::vector<int> arenas;               // built-in arenas; empty: all four unless files or generated ones are given
     std::vector<std::string> arenaFiles;
@@ -317,6 +321,10 @@ struct OptionsRc {
     // arena: the drawing of a generated arena
     CARDINAL generateSeed = 0;
     CARDINAL generateHeight = 10, generateWidth = 20;
+    // sprt: pairs of the new team against the base team until a verdict
+    std::string sprtNew, sprtBase;
+    double elo0 = 0, elo1 = 10, alpha = 0.05, beta = 0.05;
+    int maxPairs = 1000;
 };
 
 // Reads the command line. Returns -1 when the program should go on, otherwise the status to end
@@ -328,6 +336,9 @@ constexpr int STATUS_DONE = 0;
 constexpr int STATUS_OUTPUT_FAILED = 1;   // an output could not be opened or written
 constexpr int STATUS_REFUSED = 2;         // a bad command line, arena file, plugin or record file
 constexpr int STATUS_NOT_STARTED = 3;     // matches the runner could not start (--resume plays them)
+// sprt ends with STATUS_DONE when H1 is accepted (the new team is the stronger), and with:
+constexpr int STATUS_H0_ACCEPTED = 4;
+constexpr int STATUS_NO_VERDICT = 5;      // neither hypothesis within --max-pairs
 
 // Runs glim-tournament with its command line; `teams` replaces the registry (tests bring teams of
 // their own). Returns the process status (STATUS_...).

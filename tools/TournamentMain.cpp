@@ -22,6 +22,7 @@
 #include "tools/Tournament.h"
 #include "tools/TournamentArenaGen.h"
 #include "tools/TournamentInternal.h"
+#include "tools/TournamentSprt.h"
 
 namespace glim::tournament {
 
@@ -47,6 +48,38 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // The generator's state that a seed starts from: seeds with the same state play the same games.
 CARDINAL SeedState(CARDINAL seed) { return seed == 0 ? 94 : seed % SEED_STATES; }
+
+// What the sprt command refuses of its command line, as one line; empty when it can go on.
+std::string RefusedForSprt(const CLI::App& app, const OptionsRc& o) {
+    // The tournament's options that choose other matches than the pairs, or other outputs.
+    const std::pair<const char*, const char*> notHere[] = {
+        {"--teams", "the teams are --new and --base"},
+        {"--shard", "a test stops at its verdict, it is not split into slices"},
+        {"--resume", "a test stops at its verdict, it is not resumed"},
+        {"--one-colour", "every pair plays its game with both colours"},
+        {"--no-self", "the teams are --new and --base"},
+        {"--repeat", "every pair plays a game of its own"},
+        {"--seeds", "every pair plays a seed of its own"},
+        {"--seed-list", "every pair plays a seed of its own"},
+        {"--real-random", "the two matches of a pair play the same game"},
+        {"--svg", "the test has no score matrix"}};
+    for (const auto& [name, why] : notHere)
+        if (app.count(name) > 0) return std::string(name) + " does not apply: " + why;
+    const std::pair<const char*, double> elos[] = {{"--elo0", o.elo0}, {"--elo1", o.elo1}};
+    for (const auto& [name, value] : elos)
+        if (!(std::fabs(value) <= 1000))
+            return std::string(name) + ": expected an Elo difference from -1000 to 1000, got '" +
+                   app.get_subcommand("sprt")->get_option(name)->as<std::string>() + "'";
+    if (!(o.elo0 < o.elo1))
+        return "--elo0 must be below --elo1 (H0 says the new team is no better than elo0, H1 that it is elo1 better)";
+    const std::pair<const char*, double> chances[] = {{"--alpha", o.alpha}, {"--beta", o.beta}};
+    for (const auto& [name, value] : chances)
+        if (!(value > 0 && value < 0.5))
+            return std::string(name) + ": expected a chance above 0 and below 0.5, got '" +
+                   app.get_subcommand("sprt")->get_option(name)->as<std::string>() + "'";
+    if (o.sprtNew.empty() || o.sprtBase.empty()) return "--new and --base name the two teams";
+    return "";
+}
 
 }  // namespace
 
@@ -115,6 +148,22 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
         ->check(CLI::Range(GEN_MIN_HEIGHT, CARDINAL{MAX_ARENA_HEIGHT}));
     arena->add_option("--width", o.generateWidth, "Cell columns (default 20)")
         ->check(CLI::Range(GEN_MIN_WIDTH, CARDINAL{MAX_ARENA_WIDTH}));
+    CLI::App* sprt = app.add_subcommand(
+        "sprt", "Pairs of a new team against a base team (one game, colours swapped) until a sequential probability "
+                "ratio test decides whether the new team is the stronger");
+    sprt->fallthrough();
+    sprt->add_option("--new", o.sprtNew, "The new team (code or name)")->required();
+    sprt->add_option("--base", o.sprtBase, "The base team it is held against (code or name)")->required();
+    sprt->add_option("--elo0", o.elo0, "H0: the new team is this many Elo ahead (default 0)");
+    sprt->add_option("--elo1", o.elo1, "H1: the new team is this many Elo ahead (default 10)");
+    sprt->add_option("--alpha", o.alpha, "The chance to accept H1 when H0 holds (default 0.05)");
+    sprt->add_option("--beta", o.beta, "The chance to accept H0 when H1 holds (default 0.05)");
+    sprt->add_option("--max-pairs", o.maxPairs, "Pairs played at most without a verdict (default 1000)")
+        ->check(CLI::Range(1, 100000));
+    sprt->footer("The pairs cycle through the arenas that --arenas, --arena-file, --letters and --generated choose; --plugin, -j, "
+                 "--time-limit, --memory-limit, --csv and --json apply as in a tournament.\n"
+                 "Exit status: 0 H1 accepted, 4 H0 accepted, 5 no verdict within --max-pairs; 1 an output could not "
+                 "be written, 2 a refused command line, 3 matches could not be started.");
     app.require_subcommand(0, 1);
 
     try {
@@ -135,6 +184,13 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     if (replay->parsed()) o.command = OptionsRc::CommandEn::REPLAY;
     if (merge->parsed()) o.command = OptionsRc::CommandEn::MERGE;
     if (arena->parsed()) o.command = OptionsRc::CommandEn::ARENA;
+    if (sprt->parsed()) {
+        o.command = OptionsRc::CommandEn::SPRT;
+        if (const std::string refused = RefusedForSprt(app, o); !refused.empty()) {
+            message = std::string(PROGRAM) + ": sprt: " + refused + "\n";
+            return STATUS_REFUSED;
+        }
+    }
     if (!shard.empty() && !ParseShard(shard, o.shardK, o.shardN)) {
         message = std::string(PROGRAM) + ": --shard: expected K/N with 1 <= K <= N, got '" + shard + "'\n";
         return STATUS_REFUSED;
@@ -987,6 +1043,195 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     return status;
 }
 
+// ---------------------------------------------------------------------------------------------
+// sprt: pairs of a new team against a base team until the test accepts a hypothesis.
+
+// A figure with its sign, as the test's lines show it ("+inf" and "-inf" for an Elo bound beyond
+// every score).
+std::string Signed(double value, int decimals) {
+    if (std::isinf(value)) return value > 0 ? "+inf" : "-inf";
+    if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0;  // no "-0.0"
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%+.*f", decimals, value);
+    return buf;
+}
+
+// The new team's points in a match (win 1, draw 1/2, loss 0) as the standings count them, a
+// failure included (the side at fault loses); none when the match gave no result.
+std::optional<double> PointsOf(const MatchRecord& r, int newCamp) {
+    if (r.outcome == OutcomeEn::NOT_STARTED || r.winner == WinnerEn::NONE) return std::nullopt;
+    if (r.winner == WinnerEn::DRAW) return 0.5;
+    return (r.winner == WinnerEn::WHITE) == (newCamp == WHITE) ? 1.0 : 0.0;
+}
+
+int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
+    std::vector<TeamEntry> teams;
+    if (!GatherTeams(o, given, teams)) return STATUS_REFUSED;
+    int newTeam = 0, baseTeam = 0;
+    if (!FindTeam(teams, o.sprtNew, newTeam)) return Fail("sprt: --new: unknown team '" + o.sprtNew + "'; known: " + KnownTeams(teams));
+    if (!FindTeam(teams, o.sprtBase, baseTeam))
+        return Fail("sprt: --base: unknown team '" + o.sprtBase + "'; known: " + KnownTeams(teams));
+    const TeamEntry& nt = teams[static_cast<std::size_t>(newTeam)];
+    const TeamEntry& bt = teams[static_cast<std::size_t>(baseTeam)];
+    if (newTeam == baseTeam) return Fail("sprt: --new and --base name the same team, " + nt.code + "; the test needs two");
+    OptionsRc chosen = o;
+    chosen.teams = {nt.code, bt.code};
+    ScheduleRc schedule;
+    if (const int refused = ChooseTeamsAndArenas(chosen, teams, schedule); refused >= 0) return refused;
+    // Pair i plays arena i mod A with seed number i / A of that arena: every pair its own game as
+    // long as the seeds last.
+    const std::size_t nbrArenas = schedule.arenas.size();
+    const long distinct = static_cast<long>(SEED_STATES) * static_cast<long>(nbrArenas);
+    if (o.maxPairs > distinct)
+        return Fail("sprt: --max-pairs: " + std::to_string(nbrArenas) + (nbrArenas == 1 ? " arena gives" : " arenas give") +
+                    " at most " + std::to_string(distinct) + " different pairs (" + std::to_string(SEED_STATES) +
+                    " seeds an arena), got " + std::to_string(o.maxPairs));
+    std::vector<MatchSpec> matches;
+    for (int i = 0; i < o.maxPairs; ++i) {
+        const int arena = schedule.arenas[static_cast<std::size_t>(i) % nbrArenas];
+        const CARDINAL seed = DeriveSeed(schedule.arenaList[static_cast<std::size_t>(arena)].conf.gameNbr,
+                                         static_cast<CARDINAL>(static_cast<std::size_t>(i) / nbrArenas));
+        matches.push_back(MatchSpec{2 * i, newTeam, baseTeam, arena, seed, 0});
+        matches.push_back(MatchSpec{2 * i + 1, baseTeam, newTeam, arena, seed, 0});
+    }
+
+    // The records of the pairs that decide, written through as they are counted.
+    std::vector<RecordOutputRc> outputs;
+    const std::pair<const std::string*, RecordFormatEn> asked[] = {{&o.csv, RecordFormatEn::CSV},
+                                                                   {&o.json, RecordFormatEn::JSON}};
+    for (const auto& [path, format] : asked) {
+        if (path->empty()) continue;
+        RecordOutputRc out{std::make_unique<OutputFile>(*path), format, false, false};
+        std::string error;
+        if (!out.file->Open(error)) return Fail(error, STATUS_OUTPUT_FAILED);
+        out.file->Write(RecordFileHead(format, std::nullopt));
+        outputs.push_back(std::move(out));
+    }
+    // The test's lines go where the table of a tournament would.
+    const bool toError = o.csv == "-" || o.json == "-";
+    auto say = [&](const std::string& line) {
+        if (toError) {
+            WrErrorLine(line);
+        } else {
+            WrStr((line + "\n").c_str());
+            FlushConsole();
+        }
+    };
+    const SprtBoundsRc bounds = SprtBounds(o.alpha, o.beta);
+    std::string arenaNames;
+    for (int a : schedule.arenas)
+        arenaNames += (arenaNames.empty() ? "" : ", ") + Printable(schedule.arenaList[static_cast<std::size_t>(a)].id);
+    say("SPRT of " + Printable(nt.code) + " (" + Printable(nt.name) + ") against " + Printable(bt.code) + " (" +
+        Printable(bt.name) + "), pairs on " + (nbrArenas == 1 ? "arena " : "arenas ") + arenaNames);
+    say("H0: Elo difference " + Signed(o.elo0, 1) + ", H1: " + Signed(o.elo1, 1) + ", alpha " + Fixed(o.alpha, 3) +
+        ", beta " + Fixed(o.beta, 3) + ", LLR bounds " + Signed(bounds.lower, 2) + " and " + Signed(bounds.upper, 2));
+
+    // Pairs count in their order, whatever order their matches end in: pair k counts when its
+    // two matches and every pair before it are in, and the first pair that takes the ratio to a
+    // bound decides. So the lines and the verdict do not depend on -j or on timing.
+    PentanomialAr counts{};
+    long counted = 0;
+    double llr = 0;
+    SprtVerdictEn verdict = SprtVerdictEn::NONE;
+    int nextPair = 0, uncounted = 0;
+    std::string uncountedWhy;
+    std::vector<MatchRecord> notStarted;
+    std::map<int, MatchRecord> ended;
+    auto line = [&] {
+        const PairEstimateRc e = EstimateOfPairs(counts);
+        std::string text = "pairs " + std::to_string(counted) + "  LLR " + Signed(llr, 2) + " (" + Signed(bounds.lower, 2) +
+                           ", " + Signed(bounds.upper, 2) + ")  Elo " + Signed(e.elo, 1) + " [" + Signed(e.eloLow, 1) +
+                           ", " + Signed(e.eloHigh, 1) + "]  LOS " + Fixed(100 * e.los, 1) + "%  LL/LD/DD/WD/WW";
+        for (int k = 0; k < PAIR_OUTCOMES; ++k) text += (k == 0 ? " " : "/") + std::to_string(counts[static_cast<std::size_t>(k)]);
+        say(text);
+    };
+    auto countReady = [&] {
+        while (verdict == SprtVerdictEn::NONE && nextPair < o.maxPairs) {
+            const auto first = ended.find(2 * nextPair), second = ended.find(2 * nextPair + 1);
+            if (first == ended.end() || second == ended.end()) return;
+            for (const MatchRecord* r : {&first->second, &second->second}) {
+                if (r->outcome == OutcomeEn::NOT_STARTED) continue;
+                for (RecordOutputRc& out : outputs) {
+                    out.file->Write(RecordText(out.format, *r, std::nullopt, !out.any));
+                    out.any = true;
+                }
+            }
+            const std::optional<double> a = PointsOf(first->second, WHITE), b = PointsOf(second->second, BLACK);
+            if (a && b) {
+                ++counts[static_cast<std::size_t>(PairOutcome(*a, *b))];
+                ++counted;
+                llr = PentanomialLlr(counts, o.elo0, o.elo1);
+                verdict = SprtVerdict(llr, bounds);
+                if (counted % 10 == 0 || verdict != SprtVerdictEn::NONE) line();
+            } else {
+                const MatchRecord& failed = a ? second->second : first->second;
+                if (uncounted++ == 0)
+                    uncountedWhy = "match " + std::to_string(failed.index) + ": " + OutcomeWord(failed.outcome) +
+                                   (failed.message.empty() ? std::string() : ", " + Printable(failed.message));
+            }
+            ended.erase(first);
+            ended.erase(2 * nextPair + 1);
+            ++nextPair;
+        }
+    };
+
+    RunConfRc conf;
+    conf.teams = teams;
+    conf.arenas = schedule.arenaList;
+    conf.letters = o.letters;
+    conf.jobs = o.jobs;
+    conf.timeLimit = o.timeLimit;
+    conf.memoryLimitMb = o.memoryLimitMb;
+    // The test's own lines show how far it is.
+    conf.progress = false;
+    RunMatches(
+        conf, matches,
+        [&](const MatchRecord& finished) {
+            MatchRecord r = finished;
+            const ArenaEntry& arena = conf.arenas[static_cast<std::size_t>(matches[static_cast<std::size_t>(r.index)].arena)];
+            r.replay = ReplayOf(r, arena, o.letters, teams);
+            if (r.outcome == OutcomeEn::NOT_STARTED) notStarted.push_back(r);
+            ended.emplace(r.index, std::move(r));
+            countReady();
+        },
+        [&] { return verdict != SprtVerdictEn::NONE; });
+
+    if (verdict == SprtVerdictEn::NONE && counted % 10 != 0) line();
+    if (uncounted > 0)
+        say(std::to_string(uncounted) + (uncounted == 1 ? " pair does" : " pairs do") +
+            " not count: a match of it gave no result (" + uncountedWhy + (uncounted > 1 ? ", ..." : "") + ")");
+    int status = STATUS_NO_VERDICT;
+    const std::string played = std::to_string(counted) + (counted == 1 ? " pair" : " pairs");
+    if (verdict == SprtVerdictEn::H1) {
+        say("H1 accepted after " + played + ": LLR " + Signed(llr, 2) + " reached the upper bound " +
+            Signed(bounds.upper, 2) + ": " + Printable(nt.code) + " against " + Printable(bt.code) + ", Elo difference " +
+            Signed(o.elo1, 1) + " rather than " + Signed(o.elo0, 1));
+        status = STATUS_DONE;
+    } else if (verdict == SprtVerdictEn::H0) {
+        say("H0 accepted after " + played + ": LLR " + Signed(llr, 2) + " reached the lower bound " +
+            Signed(bounds.lower, 2) + ": " + Printable(nt.code) + " against " + Printable(bt.code) + ", Elo difference " +
+            Signed(o.elo0, 1) + " rather than " + Signed(o.elo1, 1));
+        status = STATUS_H0_ACCEPTED;
+    } else {
+        say("No verdict after " + played + " (--max-pairs " + std::to_string(o.maxPairs) + "): LLR " + Signed(llr, 2) +
+            " lies between " + Signed(bounds.lower, 2) + " and " + Signed(bounds.upper, 2));
+    }
+    for (RecordOutputRc& out : outputs) {
+        out.file->Write(RecordFileEnd(out.format));
+        std::string error;
+        if (!out.file->Close(error)) status = Fail(error, STATUS_OUTPUT_FAILED);
+    }
+    if (!toError && ConsoleFailure() != 0)
+        status = Fail(std::string("cannot write to standard output (") + std::strerror(ConsoleFailure()) + ")",
+                      STATUS_OUTPUT_FAILED);
+    if (!notStarted.empty()) {
+        Fail(std::to_string(notStarted.size()) + " matches could not be started (" + notStarted[0].message +
+             "); their pairs do not count");
+        if (status == STATUS_NO_VERDICT) status = STATUS_NOT_STARTED;
+    }
+    return status;
+}
+
 }  // namespace
 
 int Main(int argc, const char* const* argv, std::optional<std::vector<TeamEntry>> teams) {
@@ -1011,6 +1256,7 @@ int Main(int argc, const char* const* argv, std::optional<std::vector<TeamEntry>
         case OptionsRc::CommandEn::REPLAY: return Replay(options, teams);
         case OptionsRc::CommandEn::MERGE: return Merge(options);
         case OptionsRc::CommandEn::ARENA: return PrintGeneratedArena(options);
+        case OptionsRc::CommandEn::SPRT: return Sprt(options, teams);
         default: return Run(options, teams);
     }
 }

@@ -96,7 +96,8 @@ void DrawProgress(std::size_t done, std::size_t total, double elapsed) {
 }  // namespace
 
 std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<MatchSpec>& matches,
-                                    const std::function<void(const MatchRecord&)>& finished) {
+                                    const std::function<void(const MatchRecord&)>& finished,
+                                    const std::function<bool()>& stop) {
     std::vector<MatchRecord> records(matches.size());
     for (std::size_t i = 0; i < matches.size(); ++i) {
         const MatchSpec& m = matches[i];
@@ -150,8 +151,10 @@ std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<Mat
     std::size_t next = 0, done = 0;
     const auto tournamentStart = std::chrono::steady_clock::now();
     auto lastDraw = tournamentStart - std::chrono::seconds(1);
+    bool stopped = false;
     auto send = [&](JobRc& job) {
-        if (next >= matches.size()) {
+        if (!stopped && stop && next < matches.size()) stopped = stop();
+        if (next >= matches.size() || stopped) {
             // Nothing left: the match runner ends when its channel closes.
             ::close(job.channel);
             job.channel = -1;
@@ -233,6 +236,11 @@ std::vector<MatchRecord> RunMatches(const RunConfRc& conf, const std::vector<Mat
             DrawProgress(done, matches.size(), std::chrono::duration<double>(now - tournamentStart).count());
             lastDraw = now;
         }
+    }
+    // Matches left when the caller stopped the run.
+    for (; stopped && next < matches.size(); ++next) {
+        records[next].outcome = OutcomeEn::NOT_STARTED;
+        records[next].message = "not played: the run was stopped";
     }
     // Matches that no match runner could take.
     for (; next < matches.size(); ++next) {
