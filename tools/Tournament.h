@@ -148,7 +148,8 @@ struct SideRc {
 
 // How a match ended. The runner and the standings work with these values; their words in the
 // record files ("normal", "team-failure", ...) are made and read in one place (OutcomeWord).
-enum class OutcomeEn { NORMAL, TEAM_FAILURE, TIMEOUT, MEMORY, CRASH, ENGINE_FAILURE, QUIT, ERROR, NOT_STARTED, OUTCOME_NB };
+// MOVE_TIME: one behaviour call took more processor time than --move-time allows.
+enum class OutcomeEn { NORMAL, TEAM_FAILURE, TIMEOUT, MEMORY, CRASH, ENGINE_FAILURE, QUIT, ERROR, MOVE_TIME, NOT_STARTED, OUTCOME_NB };
 // Who the standings give the match to: NONE when the match gave no result. Equal points are a
 // DRAW here, although the game itself gives such a match to BLACK (see EqualPoints).
 enum class WinnerEn { NONE, WHITE, BLACK, DRAW, WINNER_NB };
@@ -199,6 +200,7 @@ struct RunConfRc {
     int jobs = 1;
     double timeLimit = 30.0;     // seconds per match, not counting the time the tournament is suspended
     int memoryLimitMb = DEFAULT_MEMORY_LIMIT_MB;  // the memory a match may allocate
+    double moveTimeMs = 0;       // processor time one behaviour call may take (0: no limit)
     bool progress = false;       // a live progress line on standard error
 };
 
@@ -222,6 +224,10 @@ struct StandingRc {
     long pointsFor = 0, pointsAgainst = 0;
     long apples = 0, bonuses = 0, kills = 0, mines = 0;
     long errorLines = 0;         // "ERROR for" lines of its code, in every match it played
+    // Its behaviour calls, in microseconds of processor time: the median of the medians of the
+    // matches it played to their end, and the slowest call of them all (timedMatches: how many).
+    int timedMatches = 0;
+    double medianCallUs = 0, slowestCallUs = 0;
     double score = 0;            // won + drawn / 2
     double elo = 0;
     double eloMargin = 0;        // 95% margin
@@ -304,6 +310,7 @@ struct OptionsRc {
     int jobs = 1;
     double timeLimit = 30.0;
     int memoryLimitMb = DEFAULT_MEMORY_LIMIT_MB;
+    double moveTimeMs = 0;                 // --move-time (0: no limit)
     std::string csv, json, svg;
     int shardK = 1, shardN = 1;
     std::string resume;                    // a record file of this run: play only what it lacks

@@ -40,6 +40,8 @@ std::string Printable(const std::string& text);
 
 // A number with a fixed number of decimals.
 std::string Fixed(double value, int decimals);
+// A number as short as it is exact: "50", "2.5".
+std::string Shortest(double value);
 
 // The widest character of the picture's 12-pixel font, in pixels, for the room its labels need.
 constexpr int SVG_CHAR_WIDTH = 8;

@@ -114,6 +114,9 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
         ->check(CLI::Range(0.01, 86400.0));
     app.add_option("--memory-limit", o.memoryLimitMb, "Megabytes of memory a match may allocate (default 512)")
         ->check(CLI::Range(16, 1 << 20));
+    app.add_option("--move-time", o.moveTimeMs,
+                   "Milliseconds of processor time one behaviour call may take; a slower call forfeits the match")
+        ->check(CLI::Range(1.0, 600000.0));
     app.add_option("--csv", o.csv, "Write one record per match as CSV to this file (- for standard output)");
     app.add_option("--json", o.json, "Write one record per match as JSON to this file (- for standard output)");
     app.add_option("--svg", o.svg, "Draw the score matrix and the Elo estimates into this SVG file");
@@ -179,6 +182,11 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     if (!std::isfinite(o.timeLimit)) {
         message = std::string(PROGRAM) + ": --time-limit: expected seconds from 0.01 to 86400, got '" +
                   app.get_option("--time-limit")->as<std::string>() + "'\n";
+        return STATUS_REFUSED;
+    }
+    if (!std::isfinite(o.moveTimeMs)) {
+        message = std::string(PROGRAM) + ": --move-time: expected milliseconds from 1 to 600000, got '" +
+                  app.get_option("--move-time")->as<std::string>() + "'\n";
         return STATUS_REFUSED;
     }
     if (replay->parsed()) o.command = OptionsRc::CommandEn::REPLAY;
@@ -707,6 +715,9 @@ std::string MatchListOptions(const OptionsRc& o, const std::vector<TeamEntry>& t
     if (o.repeat > 1) text += " --repeat " + std::to_string(o.repeat);
     if (o.realRandom) text += " --real-random";
     if (o.letters) text += " --letters";
+    // A limit on the time of a call decides matches: records played under another one are not of
+    // this run.
+    if (o.moveTimeMs > 0) text += " --move-time " + Shortest(o.moveTimeMs);
     // Another build of a plugin team's library plays other matches.
     for (int t : schedule.teams) {
         const TeamEntry& team = teams[static_cast<std::size_t>(t)];
@@ -969,6 +980,7 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     conf.jobs = o.jobs;
     conf.timeLimit = o.timeLimit;
     conf.memoryLimitMb = o.memoryLimitMb;
+    conf.moveTimeMs = o.moveTimeMs;
     conf.progress = o.progress && ::isatty(STDERR_FILENO);
     std::vector<MatchSpec> toPlay;
     std::map<int, int> arenaOf;

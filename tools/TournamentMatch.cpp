@@ -83,11 +83,56 @@ void EnterTeamCode(int camp, int kind) {
 // A procedure that fails or ends the process never returns here, so the mark stays on its team.
 void LeaveTeamCode() { gSlot->inTeamCode.store(0); }
 
+// The move time: the processor time one behaviour call may take (0: no limit). A call that comes
+// back later than that forfeits the match when it returns; one that would never come back is
+// stopped by a timer on the thread's processor clock, armed for the length of the call, whose
+// signal ends the match process at once. Either way the slot says so, and the team at fault is
+// the one whose code is marked as running.
+double gMoveTimeUs = 0;
+bool gMoveTimerArmed = false;   // the timer exists (without it, only the check after the call)
+timer_t gMoveTimer{};
+
+[[noreturn]] void MoveTimeExceeded() {
+    // Only what is safe in a signal handler: an atomic store into the slot, and _exit.
+    gSlot->moveTime.store(1);
+    _exit(TEAM_FAILURE_STATUS);
+}
+
+void OnMoveTimer(int) { MoveTimeExceeded(); }
+
+void SetMoveTimer(double micros) {
+    itimerspec spec{};
+    const long long ns = static_cast<long long>(std::ceil(micros * 1000.0));
+    spec.it_value.tv_sec = static_cast<time_t>(ns / 1000000000LL);
+    spec.it_value.tv_nsec = static_cast<long>(ns % 1000000000LL);
+    ::timer_settime(gMoveTimer, 0, &spec, nullptr);
+}
+
+// Creates the timer of the match process's thread (timers do not survive a fork). The signal goes
+// to this thread alone, which is the one that calls the teams' procedures.
+void StartMoveTime(double moveTimeMs) {
+    gMoveTimeUs = moveTimeMs * 1000.0;
+    if (gMoveTimeUs <= 0) return;
+    struct sigaction action{};
+    action.sa_handler = &OnMoveTimer;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXCPU, &action, nullptr);
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = SIGXCPU;
+    event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    gMoveTimerArmed = ::timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &gMoveTimer) == 0;
+}
+
 MoveRc* TimedBehaviour(PropRc prop, ViewRc* view) {
     EnterTeamCode(prop.camp, prop.plType);
+    if (gMoveTimerArmed) SetMoveTimer(gMoveTimeUs);
     const double start = ThreadMicros();
     MoveRc* moves = gOriginal[prop.camp][prop.plType](prop, view);
-    gCallUs[prop.camp].push_back(ThreadMicros() - start);
+    const double took = ThreadMicros() - start;
+    if (gMoveTimerArmed) SetMoveTimer(0);
+    if (gMoveTimeUs > 0 && took > gMoveTimeUs) MoveTimeExceeded();
+    gCallUs[prop.camp].push_back(took);
     LeaveTeamCode();
     return moves;
 }
@@ -200,6 +245,7 @@ bool FillTeam(const TeamEntry& entry, CampEn camp, const RegistryAr& registry, T
     }
     Wrap(teams[WHITE], WHITE);
     Wrap(teams[BLACK], BLACK);
+    StartMoveTime(conf.moveTimeMs);
 
     GameConfRc game = conf.arenas[static_cast<std::size_t>(m.arena)].conf;
     game.gameNbr = m.seed;
@@ -488,6 +534,17 @@ std::string EndedHow(int status) {
     return "abnormally";
 }
 
+// "The Rovalders' hunter took more than 50 ms of processor time in one call".
+std::string MoveTimeMessage(const MatchRecord& r, int kind, double moveTimeMs) {
+    static const char* const KINDS[] = {"eater", "ghost", "hunter", "explorer"};
+    const int camp = r.faultCamp == FaultEn::BLACK ? BLACK : WHITE;
+    const std::string& name = r.side[camp].name;
+    const std::string player =
+        kind >= EATER && kind <= EXPLORER ? KINDS[kind - EATER] : "behaviour procedure";
+    const std::string owner = !name.empty() && (name.back() == 's' || name.back() == 'S') ? name + "'" : name + "'s";
+    return owner + " " + player + " took more than " + Shortest(moveTimeMs) + " ms of processor time in one call";
+}
+
 std::string KeptText(const KeptConsoleRc& kept) {
     std::string text(kept.head, static_cast<std::size_t>(kept.headLen));
     if (kept.afterHead == 0) return text;
@@ -536,6 +593,7 @@ std::string KeptText(const KeptConsoleRc& kept) {
         slot.camp.store(-1);
         slot.kind.store(0);
         slot.hasResult.store(0);
+        slot.moveTime.store(0);
         slot.outcome = MatchOutcomeRc{};
         slot.console.headLen = slot.console.afterHead = slot.console.ringPos = 0;
 
@@ -554,7 +612,12 @@ void JudgeMatch(MatchRecord& r, const ReportRc* report, int runnerStatus, const 
         r.message = std::string("cannot start the match: ") + std::strerror(report->startError);
         return;
     }
-    if (report != nullptr && report->timedOut) {
+    if (slot.moveTime.load() == 1) {
+        // Checked first: the match process ended itself at once, whatever else the slot holds.
+        r.outcome = OutcomeEn::MOVE_TIME;
+        r.faultCamp = atWork;
+        r.message = MoveTimeMessage(r, slot.kind.load(), conf.moveTimeMs);
+    } else if (report != nullptr && report->timedOut) {
         r.outcome = OutcomeEn::TIMEOUT;
         if (inTeam) r.faultCamp = atWork;
         r.message = inTeam ? "time limit reached in the team's code" : "time limit reached outside the teams' code";

@@ -43,6 +43,7 @@ struct SlotRc {
     std::atomic<int> camp;         // camp of the team code entered last (-1: none yet)
     std::atomic<int> kind;         // player kind of the behaviour entered last (0: start, end or fill)
     std::atomic<int> hasResult;    // 1 once `result` holds the match's result
+    std::atomic<int> moveTime;     // 1 when the behaviour call entered last ran past the move time
     std::atomic<int> matchGroup;   // the process group of the match being played (0: none)
     MatchOutcomeRc outcome;        // the engine's outcome value, as its traps recorded it
     MatchResultRc result;

@@ -44,6 +44,7 @@ const char* OutcomeWord(OutcomeEn outcome) {
         case OutcomeEn::ENGINE_FAILURE: return "engine-failure";
         case OutcomeEn::QUIT: return "quit";
         case OutcomeEn::ERROR: return "error";
+        case OutcomeEn::MOVE_TIME: return "move-time";
         case OutcomeEn::NOT_STARTED: return "not-started";
         case OutcomeEn::OUTCOME_NB: break;
     }
@@ -138,6 +139,12 @@ std::string Printable(const std::string& text) {
 std::string Fixed(double v, int decimals) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+std::string Shortest(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
     return buf;
 }
 

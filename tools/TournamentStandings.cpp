@@ -108,10 +108,12 @@ ResultsRc ComputeResults(std::vector<MatchRecord> records) {
     using MatchKey = std::tuple<std::string, CARDINAL, std::string, std::string>;
     std::map<MatchKey, std::size_t> firstOf;
     std::vector<GameResult> games;
+    std::vector<std::vector<double>> medians;   // per team: the median call of each timed match
     for (std::size_t k = 0; k < records.size(); ++k) {
         const MatchRecord& r = records[k];
         ++res.matches;
         const std::size_t w = teamOf(r.side[0]), b = teamOf(r.side[1]);
+        medians.resize(teams.size());
         if (!r.realRandom) {
             const auto [first, isNew] = firstOf.emplace(MatchKey{r.arena, r.seed, r.side[0].code, r.side[1].code}, k);
             if (!isNew) {
@@ -128,6 +130,15 @@ ResultsRc ComputeResults(std::vector<MatchRecord> records) {
         // Misuse is the team's own, whoever it played (itself included).
         teams[w].errorLines += r.side[0].errorLines;
         teams[b].errorLines += r.side[1].errorLines;
+        // So are the times of its calls, from the matches played to their end.
+        if (r.outcome == OutcomeEn::NORMAL) {
+            for (int c = 0; c < 2; ++c) {
+                if (r.side[c].calls == 0) continue;
+                const std::size_t t = c == 0 ? w : b;
+                medians[t].push_back(r.side[c].medianUs);
+                teams[t].slowestCallUs = std::max(teams[t].slowestCallUs, r.side[c].slowestUs);
+            }
+        }
         // A team against itself tells nothing about its strength.
         if (w == b) {
             ++res.selfMatches;
@@ -165,6 +176,13 @@ ResultsRc ComputeResults(std::vector<MatchRecord> records) {
         teams[i].score = teams[i].won + teams[i].drawn / 2.0;
         teams[i].elo = elo[i];
         teams[i].eloMargin = margin[i];
+        std::vector<double>& m = medians[i];
+        teams[i].timedMatches = static_cast<int>(m.size());
+        if (!m.empty()) {
+            std::sort(m.begin(), m.end());
+            const std::size_t n = m.size();
+            teams[i].medianCallUs = n % 2 == 1 ? m[n / 2] : (m[n / 2 - 1] + m[n / 2]) / 2.0;
+        }
     }
     std::vector<std::size_t> order(teams.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

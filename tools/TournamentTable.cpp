@@ -81,7 +81,7 @@ std::string FormatResults(const ResultsRc& res) {
     auto cellWidth = [&](std::size_t i) { return std::max<std::size_t>(6, codes[i].size() + 2); };
     const std::size_t labelWidth = codeWidth + 1;
     out << " # " << Pad("Team", nameWidth, false) << "  " << Pad("Code", codeWidth, false)
-        << "  Pld    W    D    L    For  Against  Apples  Bonus  Kills  Mines    Elo\n";
+        << "  Pld    W    D    L    For  Against  Apples  Bonus  Kills  Mines  Median us  Slowest us    Elo\n";
     for (std::size_t i = 0; i < res.table.size(); ++i) {
         const StandingRc& t = res.table[i];
         out << Pad(std::to_string(i + 1), 2, true) << " " << Pad(names[i], nameWidth, false) << "  "
@@ -90,7 +90,9 @@ std::string FormatResults(const ResultsRc& res) {
             << Pad(std::to_string(t.lost), 5, true) << Pad(std::to_string(t.pointsFor), 7, true)
             << Pad(std::to_string(t.pointsAgainst), 9, true) << Pad(std::to_string(t.apples), 8, true)
             << Pad(std::to_string(t.bonuses), 7, true) << Pad(std::to_string(t.kills), 7, true)
-            << Pad(std::to_string(t.mines), 7, true) << Pad(Signed(t.elo), 7, true) << " +/- " << Fixed(t.eloMargin, 0);
+            << Pad(std::to_string(t.mines), 7, true)
+            << Pad(t.timedMatches > 0 ? Fixed(t.medianCallUs, 1) : ".", 11, true)
+            << Pad(t.timedMatches > 0 ? Fixed(t.slowestCallUs, 0) : ".", 12, true) << Pad(Signed(t.elo), 7, true) << " +/- " << Fixed(t.eloMargin, 0);
         if (t.forfeits > 0) out << "  (" << t.forfeits << " forfeited)";
         out << "\n";
     }
