@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/plugins/Spawn.h"
+#include "tests/tools/TableTimingMask.h"
 
 namespace {
 
@@ -144,7 +145,8 @@ TEST(PluginTeams, TheTeamGuidesTableIsWhatTheProgramPrints) {
     ASSERT_EQ(run.status, 0) << run.err;
     const std::size_t table = run.out.find(" # Team");
     ASSERT_NE(table, std::string::npos) << run.out;
-    EXPECT_EQ(run.out.substr(table, run.out.find("\n\n", table) + 1 - table), shown);
+    using ::glim::tournament::MaskCallTimes;
+    EXPECT_EQ(MaskCallTimes(run.out.substr(table, run.out.find("\n\n", table) + 1 - table)), MaskCallTimes(shown));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "support/Console.h"
 #include "tools/Tournament.h"
 #include "tools/TournamentInternal.h"
+#include "tests/tools/TableTimingMask.h"
 
 namespace glim::tournament {
 namespace {
@@ -1745,7 +1746,7 @@ TEST(TournamentDocs, EveryPromptedCommandOfTheGuidePrintsWhatItShows) {
         const std::string script =
             "cd '" + folder + "' && export PATH='" + bin + "':\"$PATH\" && (" + c.command + ") > '" + out + "' 2>&1";
         (void)std::system(("sh -c " + ShellWord(script) + " </dev/null").c_str());
-        EXPECT_EQ(ReadFile(out), c.output) << "$ " << c.command;
+        EXPECT_EQ(MaskCallTimes(ReadFile(out)), MaskCallTimes(c.output)) << "$ " << c.command;
         std::remove(out.c_str());
     }
     (void)std::system(("rm -rf '" + folder + "'").c_str());
@@ -1764,7 +1765,7 @@ TEST(TournamentDocs, TheReadmesRoundRobinIsWhatTheProgramPrints) {
     }
     const std::string out = TempPath("readme_out");
     ASSERT_EQ(std::system(("'" + std::string(GLIM_TOURNAMENT_PROGRAM) + "' > '" + out + "' 2>&1 </dev/null").c_str()), 0);
-    EXPECT_EQ(ReadFile(out), shown);
+    EXPECT_EQ(MaskCallTimes(ReadFile(out)), MaskCallTimes(shown));
     std::remove(out.c_str());
 }
 
