@@ -66,12 +66,12 @@ std::vector<double> gCallUs[2];
 // "ERROR for" lines printed by each camp's start and end procedures, when no player is current.
 CARDINAL gStartEndErrorLines[2] = {0, 0};
 
-double ThreadMicros() {
+long long ThreadNs() {
     // Processor time of the thread, as the benchmarks measure it: a busy machine does not make a
     // team look slow.
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
 void EnterTeamCode(int camp, int kind) {
@@ -85,12 +85,15 @@ void LeaveTeamCode() { gSlot->inTeamCode.store(0); }
 
 // The move time: the processor time one behaviour call may take (0: no limit). A call that comes
 // back later than that forfeits the match when it returns; one that would never come back is
-// stopped by a timer on the thread's processor clock, armed for the length of the call, whose
-// signal ends the match process at once. Either way the slot says so, and the team at fault is
-// the one whose code is marked as running.
-double gMoveTimeUs = 0;
-bool gMoveTimerArmed = false;   // the timer exists (without it, only the check after the call)
+// stopped by a timer on the thread's processor clock, set for the call's end of time as it starts,
+// whose signal ends the match process at once. Either way the slot says so, and the team at fault
+// is the one whose code is marked as running. The timer is not stopped after the call (that would
+// cost a system call more per call): when it expires outside a behaviour call, in the engine or in
+// a start or end procedure, its signal is ignored, and the next call sets it again.
+long long gMoveTimeNs = 0;
+bool gMoveTimerMade = false;    // the timer exists (without it, only the check after the call)
 timer_t gMoveTimer{};
+volatile std::sig_atomic_t gInBehaviour = 0;
 
 [[noreturn]] void MoveTimeExceeded() {
     // Only what is safe in a signal handler: an atomic store into the slot, and _exit.
@@ -98,41 +101,43 @@ timer_t gMoveTimer{};
     _exit(TEAM_FAILURE_STATUS);
 }
 
-void OnMoveTimer(int) { MoveTimeExceeded(); }
-
-void SetMoveTimer(double micros) {
-    itimerspec spec{};
-    const long long ns = static_cast<long long>(std::ceil(micros * 1000.0));
-    spec.it_value.tv_sec = static_cast<time_t>(ns / 1000000000LL);
-    spec.it_value.tv_nsec = static_cast<long>(ns % 1000000000LL);
-    ::timer_settime(gMoveTimer, 0, &spec, nullptr);
+void OnMoveTimer(int) {
+    if (gInBehaviour != 0) MoveTimeExceeded();
 }
 
 // Creates the timer of the match process's thread (timers do not survive a fork). The signal goes
 // to this thread alone, which is the one that calls the teams' procedures.
 void StartMoveTime(double moveTimeMs) {
-    gMoveTimeUs = moveTimeMs * 1000.0;
-    if (gMoveTimeUs <= 0) return;
+    gMoveTimeNs = static_cast<long long>(std::ceil(moveTimeMs * 1e6));
+    if (gMoveTimeNs <= 0) return;
     struct sigaction action{};
     action.sa_handler = &OnMoveTimer;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGXCPU, &action, nullptr);
     sigevent event{};
     event.sigev_notify = SIGEV_THREAD_ID;
     event.sigev_signo = SIGXCPU;
     event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
-    gMoveTimerArmed = ::timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &gMoveTimer) == 0;
+    gMoveTimerMade = ::timer_create(CLOCK_THREAD_CPUTIME_ID, &event, &gMoveTimer) == 0;
 }
 
 MoveRc* TimedBehaviour(PropRc prop, ViewRc* view) {
     EnterTeamCode(prop.camp, prop.plType);
-    if (gMoveTimerArmed) SetMoveTimer(gMoveTimeUs);
-    const double start = ThreadMicros();
+    const long long start = ThreadNs();
+    if (gMoveTimerMade) {
+        const long long end = start + gMoveTimeNs;
+        itimerspec at{};
+        at.it_value.tv_sec = static_cast<time_t>(end / 1000000000LL);
+        at.it_value.tv_nsec = static_cast<long>(end % 1000000000LL);
+        ::timer_settime(gMoveTimer, TIMER_ABSTIME, &at, nullptr);
+    }
+    gInBehaviour = 1;
     MoveRc* moves = gOriginal[prop.camp][prop.plType](prop, view);
-    const double took = ThreadMicros() - start;
-    if (gMoveTimerArmed) SetMoveTimer(0);
-    if (gMoveTimeUs > 0 && took > gMoveTimeUs) MoveTimeExceeded();
-    gCallUs[prop.camp].push_back(took);
+    gInBehaviour = 0;
+    const long long took = ThreadNs() - start;
+    if (gMoveTimeNs > 0 && took > gMoveTimeNs) MoveTimeExceeded();
+    gCallUs[prop.camp].push_back(static_cast<double>(took) * 1e-3);
     LeaveTeamCode();
     return moves;
 }

@@ -97,6 +97,19 @@ void InitSlowTeam(TeamRc& team, const char* name) {
     for (int kind = EATER; kind <= EXPLORER; ++kind) team.players[kind] = kind == Kind ? Slow : &StandStill;
 }
 
+// Quick calls, but 300 ms in its start and its end procedure: they are not behaviour calls (the
+// end procedure runs after the timer of the last call was set, and outlasts it).
+void SlowStart(CampEn, StringAr) { Spin(0.3); }
+void SlowEnd(bool) { Spin(0.3); }
+
+void InitSlowEnds(TeamRc& team) {
+    team = TeamRc{};
+    team.name = MakeString("Slow Ends");
+    for (int kind = EATER; kind <= EXPLORER; ++kind) team.players[kind] = &StandStill;
+    team.initTeam = &SlowStart;
+    team.endTeam = &SlowEnd;
+}
+
 void InitSlowHunters(TeamRc& team) { InitSlowTeam<HUNTER, &SlowHunter>(team, "Slow Hunters"); }
 void InitMaskedGhosts(TeamRc& team) { InitSlowTeam<GHOST, &MaskedGhost>(team, "Masked Ghosts"); }
 void InitEndlessEaters(TeamRc& team) { InitSlowTeam<EATER, &EndlessEater>(team, "The Endless"); }
@@ -106,6 +119,7 @@ std::vector<TeamEntry> WithSlowTeams() {
     teams.push_back(TeamEntry{"SLH", "Slow Hunters", -1, &InitSlowHunters});
     teams.push_back(TeamEntry{"MSG", "Masked Ghosts", -1, &InitMaskedGhosts});
     teams.push_back(TeamEntry{"END", "The Endless", -1, &InitEndlessEaters});
+    teams.push_back(TeamEntry{"SLE", "Slow Ends", -1, &InitSlowEnds});
     return teams;
 }
 
@@ -151,6 +165,21 @@ TEST(MoveTime, ASlowCallForfeitsTheMatchNamingTheTeamAndTheKind) {
         std::remove(json.c_str());
         std::remove(csv.c_str());
     }
+}
+
+// The limit is on behaviour calls: slow start and end procedures play their matches to the end.
+TEST(MoveTime, StartAndEndProceduresAreNotLimited) {
+    const std::string json = TempPath("ends.json");
+    std::string out;
+    ASSERT_EQ(RunMain({"--teams", "SLE,KWS", "--arenas", "0", "--no-self", "-j", "2", "--no-progress", "--move-time",
+                       "50", "--json", json},
+                      out, WithSlowTeams()),
+              0)
+        << out;
+    const std::vector<MatchRecord> records = RecordsOf(json);
+    ASSERT_EQ(records.size(), 2u);
+    for (const MatchRecord& r : records) EXPECT_EQ(r.outcome, OutcomeEn::NORMAL) << r.message;
+    std::remove(json.c_str());
 }
 
 // Teams well within the limit play exactly the matches they play without it: the same records,
