@@ -929,7 +929,7 @@ TEST(TournamentShards, ShardsMergedGiveTheTableOfOneRun) {
     ASSERT_EQ(RunMain(with({"--shard", "2/2", "--json", s2}), part2), 0);
     ASSERT_EQ(RunMain({"merge", s1, s2}, merged), 0);
     EXPECT_NE(whole.find("36 matches (12 of a team against itself, not counted)"), std::string::npos) << whole;
-    EXPECT_EQ(merged, whole);
+    EXPECT_EQ(MaskCallTimes(merged), MaskCallTimes(whole));
     EXPECT_NE(part1, whole);
 
     std::vector<MatchRecord> a, b;
@@ -963,7 +963,7 @@ TEST(TournamentShards, CsvShardsReadBackGiveTheTableAndTheRecordsOfOneRun) {
         std::remove(csv.c_str());
     }
     std::sort(merged.begin(), merged.end(), [](const MatchRecord& a, const MatchRecord& b) { return a.index < b.index; });
-    EXPECT_EQ(FormatResults(ComputeResults(merged)), whole);
+    EXPECT_EQ(MaskCallTimes(FormatResults(ComputeResults(merged))), MaskCallTimes(whole));
     ASSERT_EQ(merged.size(), 36u);
     ASSERT_EQ(one.size(), 36u);
     // The same matches with the same results; only the times differ from run to run.
@@ -1151,7 +1151,7 @@ TEST(TournamentMerge, CsvShardsMergedByTheCommandEqualTheSingleRun) {
         ASSERT_EQ(RunMain(With(SMALL_RUN, {"--shard", std::to_string(k) + "/3", "--csv", shards.back()}), part), 0);
     }
     ASSERT_EQ(RunMain(With({"merge"}, With(shards, {"--json", merged})), table), 0);
-    EXPECT_EQ(table, whole);
+    EXPECT_EQ(MaskCallTimes(table), MaskCallTimes(whole));
     EXPECT_EQ(Decided(ReadRecords(merged).records), Decided(ReadRecords(allJson).records));
     // The merged file is the whole run: its identity is the single run's, as one slice.
     const RecordFileRc one = ReadRecords(allJson), all = ReadRecords(merged);
@@ -1159,7 +1159,7 @@ TEST(TournamentMerge, CsvShardsMergedByTheCommandEqualTheSingleRun) {
     EXPECT_TRUE(SameRun(*one.run, *all.run));
     // One CSV file alone merges too.
     ASSERT_EQ(RunMain({"merge", allCsv}, table), 0);
-    EXPECT_EQ(table, whole);
+    EXPECT_EQ(MaskCallTimes(table), MaskCallTimes(whole));
     for (const std::string& f : With(shards, {allCsv, allJson, merged})) std::remove(f.c_str());
 }
 
@@ -1217,7 +1217,7 @@ TEST(TournamentMerge, DuplicatesOtherRunsAndMissingShardsAreRefusedAndOldFilesWa
     EXPECT_EQ(old.err, "glim-tournament: warning: '" + oldJson + "', '" + oldCsv +
                            "' carry no run identity (written by an older glim-tournament): its matches cannot be "
                            "checked against the run's options\n");
-    EXPECT_EQ(old.out, single);
+    EXPECT_EQ(MaskCallTimes(old.out), MaskCallTimes(single));
     for (const std::string& f : With(shard, {other, whole, oldJson, oldCsv, csv})) std::remove(f.c_str());
 }
 
@@ -1284,11 +1284,12 @@ TEST(TournamentElo, EstimatesAndMarginsOfTheTableEqualAnIndependentComputation) 
     int rows = 0;
     for (const std::string& line : Lines(table)) {
         std::istringstream in(line);
-        std::string place, name, teamCode, plusMinus;
+        std::string place, name, teamCode, plusMinus, medianCall, slowestCall;
         long cols[10];
         double rating = 0, plusOrMinus = 0;
         if (!(in >> place >> name >> teamCode) || place == "#") continue;
         for (long& v : cols) in >> v;
+        in >> medianCall >> slowestCall;
         if (!(in >> rating >> plusMinus >> plusOrMinus) || plusMinus != "+/-") continue;
         const std::size_t t = static_cast<std::size_t>(teamCode[0] - 'A');
         ASSERT_LT(t, 4u) << line;
@@ -1420,7 +1421,7 @@ TEST(TournamentOutputs, AStoppedRunKeepsWhatItPlayedAndResumePlaysOnlyTheRest) {
         *gStarted = 0;
         ASSERT_EQ(RunMain(With(options, {"--resume", file}), table, teams), 0) << file;
         EXPECT_EQ(*gStarted, 4) << file << ": the hanger plays four of the five matches left";
-        EXPECT_EQ(table, wholeTable);
+        EXPECT_EQ(MaskCallTimes(table), MaskCallTimes(wholeTable));
         const RecordFileRc after = ReadRecords(file);
         EXPECT_FALSE(after.stopped);
         EXPECT_EQ(Decided(after.records), Decided(ReadRecords(whole).records)) << file;
@@ -1576,7 +1577,7 @@ TEST(TournamentRepeat, IdenticalRepetitionsCountOnceAndADifferentOneIsShown) {
     std::string once, thrice;
     ASSERT_EQ(RunMain(run, once), 0);
     ASSERT_EQ(RunMain(With(run, {"--repeat", "3", "--json", repeated}), thrice), 0);
-    const std::vector<std::string> a = Lines(once), b = Lines(thrice);
+    const std::vector<std::string> a = Lines(MaskCallTimes(once)), b = Lines(MaskCallTimes(thrice));
     ASSERT_EQ(a.size(), b.size()) << thrice;
     EXPECT_EQ(b[0], "36 matches, 24 repetitions of a match counted once");
     for (std::size_t i = 1; i < a.size(); ++i) EXPECT_EQ(b[i], a[i]);   // the same table, margins and all
@@ -1591,7 +1592,7 @@ TEST(TournamentRepeat, IdenticalRepetitionsCountOnceAndADifferentOneIsShown) {
     WriteFile(repeated, doc.dump());
     std::string merged;
     ASSERT_EQ(RunMain({"merge", repeated}, merged), 0);
-    const std::vector<std::string> m = Lines(merged);
+    const std::vector<std::string> m = Lines(MaskCallTimes(merged));
     EXPECT_EQ(m[0], "36 matches, 23 repetitions of a match counted once, 1 repetition that ended otherwise");
     for (std::size_t i = 1; i < a.size(); ++i) EXPECT_EQ(m[i], a[i]);
     const std::size_t shown = merged.find("\nRepetitions that did not replay their match (only the first counts)\n");
