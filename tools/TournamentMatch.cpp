@@ -181,8 +181,13 @@ void MedianAndSlowest(std::vector<double>& calls, double& median, double& slowes
 }
 
 // The engine's outcome goes to the slot the moment a trap records it (also from the crash
-// handler), so it is there however the process ends afterwards.
-void CopyOutcome(const MatchOutcomeRc& outcome) { gSlot->outcome = outcome; }
+// handler), so it is there however the process ends afterwards. A behaviour call that failed
+// (threw, say) is over: the move time's timer, set for it, must not turn its failure into
+// another one while the match ends.
+void CopyOutcome(const MatchOutcomeRc& outcome) {
+    gInBehaviour = 0;
+    gSlot->outcome = outcome;
+}
 
 void SetMessage(MatchOutcomeRc& outcome, const std::string& text) {
     const std::size_t n = std::min(text.size(), OUTCOME_MESSAGE_LEN - 1);
