@@ -64,6 +64,32 @@ records_of() {
     print $json->encode($_), "\n" for sort { $a->{index} <=> $b->{index} } @all;' "$@"
 }
 
+# A printed table with the call times masked: the columns "Median us" and "Slowest us" hold the
+# machine's times, which differ from run to run (as in the program's own tests, only where they
+# hold a figure, so a shifted row still differs).
+masked_table() {
+  perl -ne '
+    BEGIN { $cols = "  Median us  Slowest us"; $from = -1 }
+    chomp;
+    if ((my $at = index($_, $cols)) >= 0) { $from = $at }
+    elsif ($_ eq "") { $from = -1 }
+    elsif ($from >= 0 && length($_) >= $from + length($cols)) {
+      my $n = length($cols);
+      substr($_, $from, $n) = "#" x $n if substr($_, $from, $n) =~ /^[0-9. ]*$/;
+    }
+    print "$_\n";' "$1"
+}
+
+# Two printed tables are the same, the call times aside: TRUE or FALSE, with the difference on
+# standard error when `-v` comes first.
+same_table() {
+  local verbose=
+  if [ "$1" = -v ]; then verbose=1; shift; fi
+  masked_table "$1" > "$work/table.a"
+  masked_table "$2" > "$work/table.b"
+  if [ -n "$verbose" ]; then diff "$work/table.a" "$work/table.b" >&2; else cmp -s "$work/table.a" "$work/table.b"; fi
+}
+
 # The shards' records equal those of the single run, match for match.
 same_records() {
   local single=$1

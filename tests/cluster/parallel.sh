@@ -2,8 +2,8 @@
 # The guide's GNU parallel commands: on this machine, and on two ssh hosts without a shared
 # file system (--return; the hosts are folders of this machine, reached through a stand-in for
 # ssh that GNU parallel is given with PARALLEL_SSH, and the records come back by rsync). The
-# printed table is byte for byte that of a single run of the same options and the shards' records
-# are its records; a shard whose run broke off is completed by running the command again, without
+# printed table is byte for byte that of a single run of the same options (the call times aside,
+# which are the machine's) and the shards' records are its records; a shard whose run broke off is completed by running the command again, without
 # playing its recorded matches again.
 # Usage: parallel.sh SOURCE_DIR PROGRAM (the built glim-tournament)
 set -euo pipefail
@@ -31,11 +31,8 @@ hosts_run="scripts/cluster/parallel-tournament.sh -S host1,host2 --return --shar
 whole() {  # OUTPUT [SHARDS]: what the command printed, of how many shards (3)
   local shards=${2:-3} files=()
   for ((k = 1; k <= shards; k++)); do files+=("$work/results/shard$k.json"); done
-  cmp "$work/single.txt" "$1" || {
-    diff "$work/single.txt" "$1" >&2 || true
-    fail "the printed table differs from the single run's"
-  }
-  cmp -s "$work/single.txt" "$work/results/table.txt" || fail "results/table.txt differs from the single run's table"
+  same_table -v "$work/single.txt" "$1" || fail "the printed table differs from the single run's"
+  same_table "$work/single.txt" "$work/results/table.txt" || fail "results/table.txt differs from the single run's table"
   same_records "$work/single.json" "${files[@]}"
 }
 

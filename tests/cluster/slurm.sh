@@ -2,8 +2,8 @@
 # The guide's Slurm commands on a real one-node Slurm cluster that this test starts for itself
 # (munged, slurmctld and slurmd with their state, spool and logs in a temporary folder) and stops
 # at the end, by the process ids it started, also when it fails:
-#   - the array job's merged table is byte for byte the table of a single run of the same options,
-#     and the shards' records are its records;
+#   - the array job's merged table is byte for byte the table of a single run of the same options
+#     (the call times aside, which are the machine's), and the shards' records are its records;
 #   - a shard cancelled mid-run leaves part of its records; the merge job names it as missing; the
 #     shard submitted again is resumed, and then the table and records are whole.
 # Usage: slurm.sh SOURCE_DIR PROGRAM (the built glim-tournament)
@@ -143,10 +143,7 @@ $shown"
 }
 
 whole() {
-  cmp "$work/single.txt" "$work/results/table.txt" || {
-    diff "$work/single.txt" "$work/results/table.txt" >&2 || true
-    fail "the merged table differs from the single run's"
-  }
+  same_table -v "$work/single.txt" "$work/results/table.txt" || fail "the merged table differs from the single run's"
   same_records "$work/single.json" "$work/results"/shard{1,2,3}.json
   cmp -s "$work/single.txt" "$work/results/merge.log" || fail "the merge job said: $(cat "$work/results/merge.log")"
   [ "$(cd "$work" && eval "$by_hand")" = "$(cat "$work/single.txt")" ] || fail "'$by_hand' differs from the single run"

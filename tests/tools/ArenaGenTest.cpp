@@ -17,6 +17,7 @@
 #include "tools/Tournament.h"
 #include "tools/TournamentArenaGen.h"
 #include "tools/TournamentInternal.h"
+#include "tests/tools/TableTimingMask.h"
 
 namespace glim::tournament {
 namespace {
@@ -288,7 +289,7 @@ TEST_F(ArenaGenCommands, ThePrintedDrawingIsAnArenaFileThatPlaysAndReplaysAsTheG
     const RunRc file = Run("--teams KWS,KWM,VL --arena-file one.txt --json file.json --no-progress -j 2");
     ASSERT_EQ(gen.status, 0) << gen.err;
     ASSERT_EQ(file.status, 0) << file.err;
-    EXPECT_EQ(gen.out, file.out);
+    EXPECT_EQ(MaskCallTimes(gen.out), MaskCallTimes(file.out));
     const auto genJson = nlohmann::json::parse(Read("gen.json"));
     const auto fileJson = nlohmann::json::parse(Read("file.json"));
     ASSERT_EQ(genJson.at("records").size(), 9u);

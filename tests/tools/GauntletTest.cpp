@@ -17,6 +17,7 @@
 
 #include "support/Console.h"
 #include "tools/Tournament.h"
+#include "tests/tools/TableTimingMask.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ TEST(TournamentGauntlet, TheMergedShardsShowTheWholeRunsSection) {
     ASSERT_EQ(RunMain(with({"--shard", "2/2", "--csv", s2}), out, teams), 0) << out;
     std::string merged;
     ASSERT_EQ(RunMain({"merge", s1, s2}, merged), 0) << merged;
-    EXPECT_EQ(merged, whole);
+    EXPECT_EQ(MaskCallTimes(merged), MaskCallTimes(whole));
 
     // The same options without the gauntlet are another run.
     std::string err;
