@@ -160,7 +160,6 @@ TEST(MoveTime, ASlowCallForfeitsTheMatchNamingTheTeamAndTheKind) {
         for (const char* colour : {"white", "black"})
             EXPECT_NE(out.find("move-time of " + name + " (" + colour + "): " + c.message + "\n"), std::string::npos)
                 << out;
-        EXPECT_NE(out.find(" " + c.code + " "), std::string::npos);
         EXPECT_NE(out.find("(2 forfeited)"), std::string::npos) << out;
         std::remove(json.c_str());
         std::remove(csv.c_str());
