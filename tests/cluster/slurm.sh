@@ -145,8 +145,9 @@ $shown"
 whole() {
   same_table -v "$work/single.txt" "$work/results/table.txt" || fail "the merged table differs from the single run's"
   same_records "$work/single.json" "$work/results"/shard{1,2,3}.json
-  cmp -s "$work/single.txt" "$work/results/merge.log" || fail "the merge job said: $(cat "$work/results/merge.log")"
-  [ "$(cd "$work" && eval "$by_hand")" = "$(cat "$work/single.txt")" ] || fail "'$by_hand' differs from the single run"
+  same_table "$work/single.txt" "$work/results/merge.log" || fail "the merge job said: $(cat "$work/results/merge.log")"
+  (cd "$work" && eval "$by_hand") >"$work/by_hand.txt"
+  same_table "$work/single.txt" "$work/by_hand.txt" || fail "'$by_hand' differs from the single run"
 }
 
 # --- the array job and its merge ------------------------------------------------------------------
