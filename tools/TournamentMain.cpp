@@ -164,7 +164,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     sprt->add_option("--max-pairs", o.maxPairs, "Pairs played at most without a verdict (default 1000)")
         ->check(CLI::Range(1, 100000));
     sprt->footer("The pairs cycle through the arenas that --arenas, --arena-file, --letters and --generated choose; --plugin, -j, "
-                 "--time-limit, --memory-limit, --csv and --json apply as in a tournament.\n"
+                 "--time-limit, --memory-limit, --move-time, --csv and --json apply as in a tournament.\n"
                  "Exit status: 0 H1 accepted, 4 H0 accepted, 5 no verdict within --max-pairs; 1 an output could not "
                  "be written, 2 a refused command line, 3 matches could not be started.");
     app.require_subcommand(0, 1);
@@ -1194,6 +1194,7 @@ int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     conf.jobs = o.jobs;
     conf.timeLimit = o.timeLimit;
     conf.memoryLimitMb = o.memoryLimitMb;
+    conf.moveTimeMs = o.moveTimeMs;
     // The test's own lines show how far it is.
     conf.progress = false;
     RunMatches(

@@ -166,6 +166,25 @@ TEST(MoveTime, ASlowCallForfeitsTheMatchNamingTheTeamAndTheKind) {
     }
 }
 
+// The sequential test takes the limit as a tournament does: the slow base team forfeits every
+// match, and the new team wins the pairs.
+TEST(MoveTime, TheSequentialTestTakesTheLimit) {
+    const std::string json = TempPath("sprt.json");
+    std::string out;
+    const int status = RunMain({"sprt", "--new", "KWS", "--base", "SLH", "--elo1", "200", "--arenas", "0", "-j", "2",
+                                "--move-time", "50", "--json", json},
+                               out, WithSlowTeams());
+    EXPECT_EQ(status, STATUS_DONE) << out;
+    EXPECT_NE(out.find("H1 accepted after "), std::string::npos) << out;
+    const std::vector<MatchRecord> records = RecordsOf(json);
+    ASSERT_FALSE(records.empty());
+    for (const MatchRecord& r : records) {
+        EXPECT_EQ(r.outcome, OutcomeEn::MOVE_TIME) << "seed " << r.seed << ", " << r.side[0].code << " white";
+        EXPECT_EQ(r.side[r.faultCamp == FaultEn::WHITE ? 0 : 1].code, "SLH");
+    }
+    std::remove(json.c_str());
+}
+
 // The limit is on behaviour calls: slow start and end procedures play their matches to the end.
 TEST(MoveTime, StartAndEndProceduresAreNotLimited) {
     const std::string json = TempPath("ends.json");
