@@ -136,7 +136,11 @@ std::string FormatGauntlet(const ResultsRc& res, const std::string& code) {
     for (const StandingRc& t : res.table)
         if (t.code == code) name = t.name;
     std::ostringstream out;
-    out << "\nGauntlet of " << Printable(name) << " (" << Printable(code) << "): its result against each opponent\n";
+    // A plugin given a code of its own is named after it already ("The Pathfinders (pf_new)").
+    const std::string codeShown = "(" + code + ")";
+    const bool named = name.size() >= codeShown.size() && name.compare(name.size() - codeShown.size(), codeShown.size(), codeShown) == 0;
+    out << "\nGauntlet of " << Printable(name) << (named ? "" : " " + Printable(codeShown))
+        << ": its result against each opponent\n";
     const std::vector<GauntletRowRc> rows = GauntletRows(res, code);
     if (rows.empty()) {
         out << "  no match with a result\n";

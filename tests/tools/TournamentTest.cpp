@@ -26,6 +26,7 @@
 #include "support/Console.h"
 #include "tools/Tournament.h"
 #include "tools/TournamentInternal.h"
+#include "tests/tools/ShownCommands.h"
 #include "tests/tools/TableTimingMask.h"
 
 namespace glim::tournament {
@@ -1702,38 +1703,6 @@ TEST(TournamentText, EqualPointsAreADrawThatTheGameGaveToBlackAndNamesReachNoTer
 // ---------------------------------------------------------------------------------------------
 // The documentation: every command shown after a "$ " prompt runs, in a folder of its own and
 // with the built program first on the path, and prints what the documentation shows.
-
-struct ShownCommandRc {
-    std::string command;
-    std::string output;
-};
-
-std::vector<ShownCommandRc> ShownCommands(const std::string& doc) {
-    std::vector<ShownCommandRc> shown;
-    const std::vector<std::string> lines = Lines(doc);
-    bool inBlock = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (line.rfind("    $ ", 0) == 0) {
-            shown.push_back({line.substr(6), ""});
-            inBlock = true;
-            continue;
-        }
-        if (!inBlock) continue;
-        if (line.rfind("    ", 0) == 0) {
-            shown.back().output += line.substr(4) + "\n";
-        } else if (line.empty()) {
-            // A blank line belongs to the output when the block goes on after it.
-            std::size_t next = i + 1;
-            while (next < lines.size() && lines[next].empty()) ++next;
-            if (next < lines.size() && lines[next].rfind("    ", 0) == 0) shown.back().output += "\n";
-            else inBlock = false;
-        } else {
-            inBlock = false;
-        }
-    }
-    return shown;
-}
 
 TEST(TournamentDocs, EveryPromptedCommandOfTheGuidePrintsWhatItShows) {
     const std::string program = GLIM_TOURNAMENT_PROGRAM;
