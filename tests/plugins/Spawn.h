@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -57,6 +59,9 @@ inline RunRc Spawn(const std::vector<std::string>& args, const SpawnRc& how = {}
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execvp(argv[0], argv.data());
+        // Said on the captured error stream, so that a test that could not start its program says why.
+        const std::string why = std::string("cannot run ") + args[0] + ": " + std::strerror(errno) + "\n";
+        (void)!::write(STDERR_FILENO, why.data(), why.size());
         ::_exit(127);
     }
     ::setpgid(pid, pid);
