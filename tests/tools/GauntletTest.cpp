@@ -18,23 +18,16 @@
 #include "support/Console.h"
 #include "tools/Tournament.h"
 #include "tests/tools/TableTimingMask.h"
+#include "tests/tools/TournamentTestSupport.h"
 
 namespace {
 
 using namespace glim;
 using namespace glim::tournament;
-
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "glim_gauntlet_" + std::to_string(::getpid()) + "_" + name;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using namespace glim::tournament::test;
 
 // Runs the program in this process: what it prints into `output`, its error lines into `errors`.
-int RunMain(std::vector<std::string> args, std::string& output, std::optional<std::vector<TeamEntry>> teams = std::nullopt,
+int RunWithErrors(std::vector<std::string> args, std::string& output, std::optional<std::vector<TeamEntry>> teams = std::nullopt,
             std::string* errors = nullptr) {
     args.insert(args.begin(), PROGRAM);
     if (args[1] != "merge") args.push_back("--no-progress");
@@ -67,7 +60,7 @@ TEST(TournamentGauntlet, OnlyTheTeamsMatchesArePlayedAndItsResultAgainstEachOppo
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         SCOPED_TRACE(args.back());
         std::string out;
-        ASSERT_EQ(RunMain(args, out), 0) << out;
+        ASSERT_EQ(RunWithErrors(args, out), 0) << out;
         const nlohmann::json file = nlohmann::json::parse(ReadFile(TempPath("g.json")));
         EXPECT_NE(file.at("run").at("options").get<std::string>().find(" --gauntlet VL"), std::string::npos);
         const nlohmann::json& records = file.at("records");
@@ -113,7 +106,7 @@ TEST(TournamentGauntlet, ATeamThatIsNotChosenOrHasNoOpponentIsRefused) {
     };
     for (const Case& c : cases) {
         std::string out, err;
-        EXPECT_EQ(RunMain(c.args, out, std::nullopt, &err), 2) << c.expected;
+        EXPECT_EQ(RunWithErrors(c.args, out, std::nullopt, &err), 2) << c.expected;
         EXPECT_EQ(err.substr(0, c.expected.size()), c.expected);
         EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
         EXPECT_EQ(out, "");
@@ -158,15 +151,6 @@ TEST(TournamentGauntlet, TheEloDifferenceOfAPairAndItsMarginFollowTheScore) {
 
 // A team of the test program whose code needs quoting for the shell: the run's identity names it,
 // and merge reads it back to show the same section as the whole run.
-MoveRc* StandStill(PropRc, ViewRc* view) {
-    while (view != nullptr) {
-        ViewRc* next = view->next;
-        delete view;
-        view = next;
-    }
-    return nullptr;
-}
-
 void InitStill(TeamRc& team) {
     team = TeamRc{};
     team.name = MakeString("Still");
@@ -183,19 +167,19 @@ TEST(TournamentGauntlet, TheMergedShardsShowTheWholeRunsSection) {
         return args;
     };
     std::string whole;
-    ASSERT_EQ(RunMain(options, whole, teams), 0) << whole;
+    ASSERT_EQ(RunWithErrors(options, whole, teams), 0) << whole;
     ASSERT_NE(Section(whole).find("Gauntlet of Still (it's): its result against each opponent\n"), std::string::npos) << whole;
     const std::string s1 = TempPath("s1.json"), s2 = TempPath("s2.csv");
     std::string out;
-    ASSERT_EQ(RunMain(with({"--shard", "1/2", "--json", s1}), out, teams), 0) << out;
-    ASSERT_EQ(RunMain(with({"--shard", "2/2", "--csv", s2}), out, teams), 0) << out;
+    ASSERT_EQ(RunWithErrors(with({"--shard", "1/2", "--json", s1}), out, teams), 0) << out;
+    ASSERT_EQ(RunWithErrors(with({"--shard", "2/2", "--csv", s2}), out, teams), 0) << out;
     std::string merged;
-    ASSERT_EQ(RunMain({"merge", s1, s2}, merged), 0) << merged;
+    ASSERT_EQ(RunWithErrors({"merge", s1, s2}, merged), 0) << merged;
     EXPECT_EQ(MaskCallTimes(merged), MaskCallTimes(whole));
 
     // The same options without the gauntlet are another run.
     std::string err;
-    ASSERT_EQ(RunMain({"--teams", "KWS,KWM,it's", "--arenas", "1,2", "--shard", "1/2", "--resume", s1}, out, teams, &err), 2);
+    ASSERT_EQ(RunWithErrors({"--teams", "KWS,KWM,it's", "--arenas", "1,2", "--shard", "1/2", "--resume", s1}, out, teams, &err), 2);
     EXPECT_NE(err.find("holds the records of another run"), std::string::npos) << err;
     std::remove(s1.c_str());
     std::remove(s2.c_str());

@@ -10,31 +10,14 @@
 
 #include "support/Console.h"
 #include "tests/tools/TableTimingMask.h"
+#include "tests/tools/TournamentTestSupport.h"
 #include "tools/Tournament.h"
 #include "tools/TournamentInternal.h"
 
 namespace glim::tournament {
 namespace {
 
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "glim_movetime_" + std::to_string(::getpid()) + "_" + name;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-int RunMain(std::vector<std::string> args, std::string& output,
-            std::optional<std::vector<TeamEntry>> teams = std::nullopt) {
-    args.insert(args.begin(), PROGRAM);
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    StartConsoleCapture();
-    const int status = Main(static_cast<int>(argv.size()), argv.data(), std::move(teams));
-    output = StopConsoleCapture();
-    return status;
-}
+using namespace glim::tournament::test;
 
 std::vector<MatchRecord> RecordsOf(const std::string& path) {
     std::vector<MatchRecord> records;
@@ -56,15 +39,6 @@ void Spin(double seconds) {
     const double until = ThreadSeconds() + seconds;
     while (ThreadSeconds() < until) {
     }
-}
-
-MoveRc* StandStill(PropRc, ViewRc* view) {
-    while (view != nullptr) {
-        ViewRc* next = view->next;
-        delete view;
-        view = next;
-    }
-    return nullptr;
 }
 
 // 300 ms in every call of its hunter.

@@ -11,20 +11,14 @@
 #include <unistd.h>
 
 #include "support/Console.h"
+#include "tests/tools/TournamentTestSupport.h"
 #include "tools/Tournament.h"
 #include "tools/TournamentInternal.h"
 
 namespace glim::tournament {
 namespace {
 
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "glim_sprt_" + std::to_string(::getpid()) + "_" + name;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using namespace glim::tournament::test;
 
 // Runs the built program with `args` (shell words); its status, and standard output and error
 // together in `output`.

@@ -28,39 +28,17 @@
 #include "tools/TournamentInternal.h"
 #include "tests/tools/ShownCommands.h"
 #include "tests/tools/TableTimingMask.h"
+#include "tests/tools/TournamentTestSupport.h"
 
 namespace glim::tournament {
 namespace {
+
+using namespace glim::tournament::test;
 
 const std::string SOURCE_DIR = GLIM_SOURCE_DIR;
 
 // ---------------------------------------------------------------------------------------------
 // Helpers.
-
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "glim_tournament_" + std::to_string(::getpid()) + "_" + name;
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-int RunMain(std::vector<std::string> args, std::string& output,
-            std::optional<std::vector<TeamEntry>> teams = std::nullopt) {
-    args.insert(args.begin(), PROGRAM);
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    StartConsoleCapture();
-    const int status = Main(static_cast<int>(argv.size()), argv.data(), std::move(teams));
-    output = StopConsoleCapture();
-    return status;
-}
 
 // Runs `body` in a child with standard output into a pipe; returns what it printed.
 std::string OutputOfChild(const std::function<void()>& body, int& status) {
@@ -89,14 +67,6 @@ std::string OutputOfChild(const std::function<void()>& body, int& status) {
 
 // ---------------------------------------------------------------------------------------------
 // Teams that fail on purpose. They live in this test's own team list, not in the registry.
-
-void Release(ViewRc* view) {
-    while (view != nullptr) {
-        ViewRc* next = view->next;
-        delete view;
-        view = next;
-    }
-}
 
 MoveRc* Throws(PropRc, ViewRc* view) {
     Release(view);
@@ -1016,7 +986,6 @@ TEST(TournamentReplay, TheRecordedReplayCommandReproducesTheScores) {
     EXPECT_NE(report.find("Time : "), std::string::npos);
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // The command line in a process of its own: standard output and standard error each into a file
 // (or standard output into a device such as /dev/full), a limit on the files it may open, and a
@@ -1504,11 +1473,6 @@ TEST(TournamentFiles, DirectoriesDevicesAndEndlessSourcesGetOneLine) {
 // ---------------------------------------------------------------------------------------------
 // Replay commands: every word quoted, arena files by their absolute path.
 
-MoveRc* StandStill(PropRc, ViewRc* view) {
-    Release(view);
-    return nullptr;
-}
-
 void InitStill(TeamRc& team) {
     team = TeamRc{};
     team.name = MakeString("Still");
@@ -1699,7 +1663,6 @@ TEST(TournamentText, EqualPointsAreADrawThatTheGameGaveToBlackAndNamesReachNoTer
     std::remove(svg.c_str());
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // The documentation: every command shown after a "$ " prompt runs, in a folder of its own and
 // with the built program first on the path, and prints what the documentation shows.
@@ -1721,7 +1684,6 @@ TEST(TournamentDocs, EveryPromptedCommandOfTheGuidePrintsWhatItShows) {
     }
     (void)std::system(("rm -rf '" + folder + "'").c_str());
 }
-
 
 // The README's round-robin table is what the command above it prints.
 TEST(TournamentDocs, TheReadmesRoundRobinIsWhatTheProgramPrints) {
