@@ -53,7 +53,7 @@ std::string EndOf(const MatchRecord& r) {
 
 std::string FormatResults(const ResultsRc& res) {
     std::ostringstream out;
-    out << res.matches << " matches";
+    out << res.matches << (res.matches == 1 ? " match" : " matches");
     if (res.selfMatches > 0) out << " (" << res.selfMatches << " of a team against itself, not counted)";
     if (res.repeated > 0)
         out << ", " << res.repeated << (res.repeated == 1 ? " repetition" : " repetitions") << " of a match counted once";

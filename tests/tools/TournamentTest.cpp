@@ -280,6 +280,13 @@ TEST(TournamentStandings, CountsResultsPointsForfeitsAndLeavesSelfPlayOut) {
     EXPECT_DOUBLE_EQ(res.matrix[0][0], -1.0);
 }
 
+// The head line counts the matches: one match is "1 match".
+TEST(TournamentStandings, TheHeadLineCountsTheMatches) {
+    EXPECT_EQ(FormatResults(ComputeResults({Made(0, "A", "B", 30, 10)})).substr(0, 9), "1 match\n\n");
+    EXPECT_EQ(FormatResults(ComputeResults({Made(0, "A", "B", 30, 10), Made(1, "B", "A", 5, 12)})).substr(0, 11),
+              "2 matches\n\n");
+}
+
 // A plugin's code is its file name and may be longer than the built-in codes: every column of
 // the table and of the matrix still starts where its heading does.
 TEST(TournamentStandings, LongCodesKeepTheColumnsAligned) {
