@@ -49,6 +49,20 @@ bool SameFile(const std::string& a, const std::string& b) {
 // The generator's state that a seed starts from: seeds with the same state play the same games.
 CARDINAL SeedState(CARDINAL seed) { return seed == 0 ? 94 : seed % SEED_STATES; }
 
+// A number of `unit` from `lo` to `hi`, said in the user's terms when it is not one. Not a number
+// and the infinities are refused too: a limit that is not a number would be no limit at all.
+CLI::Validator Within(double lo, double hi, const std::string& unit) {
+    return CLI::Validator(
+        [=](std::string& text) {
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            const bool number = !text.empty() && end != nullptr && *end == '\0';
+            if (number && std::isfinite(v) && v >= lo && v <= hi) return std::string();
+            return "expected " + unit + " from " + Shortest(lo) + " to " + Shortest(hi) + ", got '" + text + "'";
+        },
+        unit + " from " + Shortest(lo) + " to " + Shortest(hi));
+}
+
 // What the sprt command refuses of its command line, as one line; empty when it can go on.
 std::string RefusedForSprt(const CLI::App& app, const OptionsRc& o) {
     // The tournament's options that choose other matches than the pairs, or other outputs.
@@ -111,12 +125,12 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     app.add_flag("--real-random", o.realRandom, "Real random play (matches cannot be replayed)");
     app.add_option("--jobs,-j", o.jobs, "Matches played at once (default: the number of cores)")->check(CLI::Range(1, 256));
     app.add_option("--time-limit", o.timeLimit, "Seconds a match may take before it is stopped")
-        ->check(CLI::Range(0.01, 86400.0));
+        ->check(Within(0.01, 86400.0, "seconds"));
     app.add_option("--memory-limit", o.memoryLimitMb, "Megabytes of memory a match may allocate (default 512)")
         ->check(CLI::Range(16, 1 << 20));
     app.add_option("--move-time", o.moveTimeMs,
                    "Milliseconds of processor time one behaviour call may take; a slower call forfeits the match")
-        ->check(CLI::Range(1.0, 600000.0));
+        ->check(Within(1.0, 600000.0, "milliseconds"));
     app.add_option("--csv", o.csv, "Write one record per match as CSV to this file (- for standard output)");
     app.add_option("--json", o.json, "Write one record per match as JSON to this file (- for standard output)");
     app.add_option("--svg", o.svg, "Draw the score matrix and the Elo estimates into this SVG file");
@@ -178,17 +192,6 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
         return status == 0 ? STATUS_DONE : STATUS_REFUSED;
     }
     o.progress = !noProgress;
-    // Not a number passes every range check; a match without a time limit could run forever.
-    if (!std::isfinite(o.timeLimit)) {
-        message = std::string(PROGRAM) + ": --time-limit: expected seconds from 0.01 to 86400, got '" +
-                  app.get_option("--time-limit")->as<std::string>() + "'\n";
-        return STATUS_REFUSED;
-    }
-    if (!std::isfinite(o.moveTimeMs)) {
-        message = std::string(PROGRAM) + ": --move-time: expected milliseconds from 1 to 600000, got '" +
-                  app.get_option("--move-time")->as<std::string>() + "'\n";
-        return STATUS_REFUSED;
-    }
     if (replay->parsed()) o.command = OptionsRc::CommandEn::REPLAY;
     if (merge->parsed()) o.command = OptionsRc::CommandEn::MERGE;
     if (arena->parsed()) o.command = OptionsRc::CommandEn::ARENA;

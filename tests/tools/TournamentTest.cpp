@@ -123,7 +123,8 @@ TEST(TournamentOptions, BadCommandLinesAreRefusedWithAReason) {
         {{"--seeds", "0"}, "--seeds"},
         {{"--time-limit", "-1"}, "--time-limit"},
         // Not a number would pass a range check and leave a match without a limit.
-        {{"--time-limit", "nan"}, "--time-limit"},
+        {{"--time-limit", "nan"}, "--time-limit: expected seconds from 0.01 to 86400, got 'nan'"},
+        {{"--move-time", "0.5"}, "--move-time: expected milliseconds from 1 to 600000, got '0.5'"},
         {{"--time-limit", "-nan"}, "--time-limit"},
         {{"--time-limit", "inf"}, "--time-limit"},
         {{"--memory-limit", "8"}, "--memory-limit"},
