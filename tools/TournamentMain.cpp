@@ -491,8 +491,11 @@ std::string ReplayOf(const MatchRecord& r, const ArenaEntry& arena, bool letters
     return ReplayCommandOf(r, arena, letters, plugins, hashes);
 }
 
-// A record's sides name the library each plugin team comes from, and its content.
-void NamePlugins(MatchRecord& r, const std::vector<TeamEntry>& teams) {
+// What the runner adds to a record of a match that has ended: the command that replays it, and on
+// each side the library a plugin team comes from, with its content. A tournament and a sequential
+// test keep the same records.
+void CompleteRecord(MatchRecord& r, const ArenaEntry& arena, bool letters, const std::vector<TeamEntry>& teams) {
+    r.replay = ReplayOf(r, arena, letters, teams);
     for (SideRc& side : r.side) {
         for (const TeamEntry& t : teams) {
             if (t.code != side.code) continue;
@@ -1017,8 +1020,7 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     RunMatches(conf, toPlay, [&](const MatchRecord& finished) {
         MatchRecord r = finished;
         const ArenaEntry& arena = conf.arenas[static_cast<std::size_t>(arenaOf[r.index])];
-        r.replay = ReplayOf(r, arena, o.letters, teams);
-        NamePlugins(r, teams);
+        CompleteRecord(r, arena, o.letters, teams);
         if (r.outcome == OutcomeEn::NOT_STARTED) notStarted.push_back(r);
         ended.emplace(r.index, std::move(r));
         emitReady();
@@ -1205,7 +1207,7 @@ int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
         [&](const MatchRecord& finished) {
             MatchRecord r = finished;
             const ArenaEntry& arena = conf.arenas[static_cast<std::size_t>(matches[static_cast<std::size_t>(r.index)].arena)];
-            r.replay = ReplayOf(r, arena, o.letters, teams);
+            CompleteRecord(r, arena, o.letters, teams);
             if (r.outcome == OutcomeEn::NOT_STARTED) notStarted.push_back(r);
             ended.emplace(r.index, std::move(r));
             countReady();

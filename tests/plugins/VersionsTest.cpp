@@ -70,21 +70,32 @@ TEST(PluginVersions, TwoBuildsOfOneTeamPlaySideBySideUnderCodesOfTheirOwn) {
     const std::string options = file.at("run").at("options");
     EXPECT_NE(options.find("--plugin-sha256 mine_v1=" + sha[0] + " --plugin-sha256 mine_v2=" + sha[1]), std::string::npos)
         << options;
-    const nlohmann::json& records = file.at("records");
-    ASSERT_EQ(records.size(), 4u);
-    for (const auto& r : records) {
-        for (const char* camp : {"white", "black"}) {
-            const auto& side = r.at(camp);
-            const int v = side.at("code") == "mine_v1" ? 0 : 1;
-            EXPECT_EQ(side.at("plugin"), (v == 0 ? old : now) + "/libmine.so") << r.dump();
-            EXPECT_EQ(side.at("pluginSha256"), sha[v]) << r.dump();
+    auto expectLibrariesNamed = [&](const nlohmann::json& records) {
+        for (const auto& r : records) {
+            for (const char* camp : {"white", "black"}) {
+                const auto& side = r.at(camp);
+                const int v = side.at("code") == "mine_v1" ? 0 : 1;
+                EXPECT_EQ(side.at("plugin"), (v == 0 ? old : now) + "/libmine.so") << r.dump();
+                EXPECT_EQ(side.at("pluginSha256"), sha[v]) << r.dump();
+            }
+            // Each library as it was given, with the content it must have.
+            const std::string replay = r.at("replay");
+            for (const std::string& words :
+                 {"--plugin " + old + "/libmine.so=mine_v1 ", "--plugin " + now + "/libmine.so=mine_v2:2.0 ",
+                  "--plugin-sha256 mine_v1=" + sha[0] + " ", "--plugin-sha256 mine_v2=" + sha[1] + " "})
+                EXPECT_NE(replay.find(words), std::string::npos) << replay;
         }
-        // Each library as it was given, with the content it must have.
-        const std::string replay = r.at("replay");
-        for (const std::string& words : {"--plugin " + old + "/libmine.so=mine_v1 ", "--plugin " + now + "/libmine.so=mine_v2:2.0 ",
-                                         "--plugin-sha256 mine_v1=" + sha[0] + " ", "--plugin-sha256 mine_v2=" + sha[1] + " "})
-            EXPECT_NE(replay.find(words), std::string::npos) << replay;
-    }
+    };
+    ASSERT_EQ(file.at("records").size(), 4u);
+    expectLibrariesNamed(file.at("records"));
+    // The records of a sequential test between the two name them alike.
+    const RunRc sprt = Tournament({"sprt", "--plugin", old + "/libmine.so=mine_v1", "--plugin",
+                                   now + "/libmine.so=mine_v2:2.0", "--new", "mine_v2", "--base", "mine_v1", "--arenas",
+                                   "1", "--max-pairs", "2", "--json", "-"});
+    ASSERT_EQ(sprt.status, 5) << sprt.err;
+    const nlohmann::json pairs = nlohmann::json::parse(sprt.out).at("records");
+    ASSERT_EQ(pairs.size(), 4u);
+    expectLibrariesNamed(pairs);
     // The CSV file names the same libraries in columns of their own.
     const RunRc csv = Tournament({"--plugin", old + "/libmine.so=mine_v1", "--plugin", now + "/libmine.so=mine_v2:2.0",
                                   "--teams", "mine_v1,mine_v2", "--arenas", "1", "--no-self", "--one-colour", "--csv", "-"});
