@@ -633,7 +633,7 @@ int Merge(const OptionsRc& o) {
         std::string list;
         for (const std::string& name : unnamed) list += (list.empty() ? "" : ", ") + name;
         WrErrorLine(std::string(PROGRAM) + ": warning: " + list + (unnamed.size() == 1 ? " carries" : " carry") +
-                    " no run identity (written by an older " + PROGRAM +
+                    " no run identity (written by sprt, or by an older " + PROGRAM +
                     "): its matches cannot be checked against the run's options");
     }
     // No match twice.
@@ -788,7 +788,7 @@ bool ReadResumed(const std::string& path, const RunIdentityRc& run, const std::v
     }
     if (!file.run) {
         if (file.records.empty()) return true;
-        Fail("--resume: '" + path + "' carries no run identity (written by an older " + PROGRAM +
+        Fail("--resume: '" + path + "' carries no run identity (written by sprt, or by an older " + PROGRAM +
              "), so its matches cannot be told to be this run's");
         return false;
     }

@@ -1193,7 +1193,7 @@ TEST(TournamentMerge, DuplicatesOtherRunsAndMissingShardsAreRefusedAndOldFilesWa
     const ChildRunRc old = RunInChild({"merge", oldJson, oldCsv, csv});
     EXPECT_EQ(old.status, 0) << old.err;
     EXPECT_EQ(old.err, "glim-tournament: warning: '" + oldJson + "', '" + oldCsv +
-                           "' carry no run identity (written by an older glim-tournament): its matches cannot be "
+                           "' carry no run identity (written by sprt, or by an older glim-tournament): its matches cannot be "
                            "checked against the run's options\n");
     EXPECT_EQ(MaskCallTimes(old.out), MaskCallTimes(single));
     for (const std::string& f : With(shard, {other, whole, oldJson, oldCsv, csv})) std::remove(f.c_str());
