@@ -318,6 +318,7 @@ struct OptionsRc {
     // replay
     std::string white, black, arena;
     std::optional<CARDINAL> seed;
+    std::optional<int> generator;          // the version of the generator a generated arena came from
     bool headless = false;
     // merge
     std::vector<std::string> mergeFiles;

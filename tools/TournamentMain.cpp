@@ -146,6 +146,8 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     replay->add_option("--white", o.white, "White team (code or name)")->required();
     replay->add_option("--black", o.black, "Black team (code or name)")->required();
     replay->add_option("--arena", o.arena, "Built-in arena 0..3, an arena file, or gen:SEED[:HxW]")->required();
+    replay->add_option("--generator", o.generator,
+                       "The version of the generator that drew a generated arena; another version is refused");
     replay->add_option("--seed", o.seed, "The seed (default: the arena's game number)");
     replay->add_flag("--letters", o.letters, "The arena file's letters place players and elements");
     replay->add_flag("--headless", o.headless, "No window, no wait at the end");
@@ -525,6 +527,8 @@ int Replay(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     int white = 0, black = 0;
     if (!FindTeam(teams, o.white, white)) return Fail("unknown team '" + o.white + "'; known: " + KnownTeams(teams));
     if (!FindTeam(teams, o.black, black)) return Fail("unknown team '" + o.black + "'; known: " + KnownTeams(teams));
+    if (o.generator && !IsGeneratedArenaWord(o.arena))
+        return Fail("--generator: only a generated arena (gen:SEED) comes from the generator, not '" + o.arena + "'");
     ArenaEntry arena;
     const bool builtIn = o.arena.size() == 1 && o.arena[0] >= '0' && o.arena[0] <= '3';
     if (builtIn) {
@@ -533,6 +537,10 @@ int Replay(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     } else if (IsGeneratedArenaWord(o.arena)) {
         GeneratedArenaRc generated;
         if (!ParseGeneratedArena(o.arena, generated, error)) return Fail("--arena: " + error);
+        if (o.generator && *o.generator != ARENA_GENERATOR_VERSION)
+            return Fail("--generator: the match was played on " + o.arena + " as generator version " +
+                        std::to_string(*o.generator) + " draws it; this program draws version " +
+                        std::to_string(ARENA_GENERATOR_VERSION) + ", another maze: replay it with the program that played it");
         arena = GenerateArena(generated);
     } else if (!LoadArenaFile(o.arena, o.letters, arena, error)) {
         return Fail(error);

@@ -194,6 +194,9 @@ std::string ReplayWords(const MatchRecord& r, const std::string& arenaWord, bool
     cmd += " --white " + ShellWord(r.side[0].code) + " --black " + ShellWord(r.side[1].code) + " --arena " +
            ShellWord(arenaWord) + " --seed " + std::to_string(r.seed);
     if (letters) cmd += " --letters";
+    // A generated arena is its name and the generator's version: a program that draws another
+    // version refuses the replay instead of playing another maze.
+    if (IsGeneratedArenaWord(arenaWord)) cmd += " --generator " + std::to_string(ARENA_GENERATOR_VERSION);
     return cmd;
 }
 

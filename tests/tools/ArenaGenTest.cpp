@@ -306,7 +306,7 @@ TEST_F(ArenaGenCommands, ThePrintedDrawingIsAnArenaFileThatPlaysAndReplaysAsTheG
     // The recorded replay of a match on gen:1 and the replay on the file tell the same match.
     const std::string replay = genJson["records"][5].at("replay").get<std::string>();
     ASSERT_EQ(replay.rfind(std::string(PROGRAM) + " replay ", 0), 0u) << replay;
-    EXPECT_NE(replay.find(" --arena gen:1 --seed 1"), std::string::npos) << replay;
+    EXPECT_NE(replay.find(" --arena gen:1 --seed 1 --generator 1"), std::string::npos) << replay;
     const RunRc fromRecord = Run(replay.substr(std::string(PROGRAM).size() + 1) + " --headless");
     ASSERT_EQ(fromRecord.status, 0) << fromRecord.err;
     const std::string white = genJson["records"][5]["white"].at("code"), black = genJson["records"][5]["black"].at("code");
@@ -372,6 +372,12 @@ TEST_F(ArenaGenCommands, FaultySeedsSizesAndNamesAreRefusedWithOneLine) {
          "to 10, W from 5 to 20)\n"},
         {"replay --white KWS --black KWM --headless --arena gen:3:4x5", "'gen:3:4x5': expected gen:SEED"},
         {"replay --white KWS --black KWM --headless --arena 'gen:3;ls'", "'gen:3;ls': expected gen:SEED"},
+        // A replay of a record names the generator's version; a program of another version refuses it.
+        {"replay --white KWS --black KWM --headless --arena gen:3 --generator 2",
+         "glim-tournament: --generator: the match was played on gen:3 as generator version 2 draws it; this program "
+         "draws version 1, another maze: replay it with the program that played it\n"},
+        {"replay --white KWS --black KWM --headless --arena 2 --generator 1",
+         "glim-tournament: --generator: only a generated arena (gen:SEED) comes from the generator, not '2'\n"},
     };
     for (const Case& c : cases) {
         const RunRc r = Run(c.args);
@@ -402,7 +408,7 @@ TEST(ArenaGenMatches, ARecordOnAGeneratedArenaNamesItAndReplaysByItsName) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].outcome, OutcomeEn::NORMAL) << records[0].message;
     EXPECT_EQ(records[0].arena, "gen:3:6x12");
-    EXPECT_EQ(records[0].replay, "glim-tournament replay --white KWS --black KWS --arena gen:3:6x12 --seed 3");
+    EXPECT_EQ(records[0].replay, "glim-tournament replay --white KWS --black KWS --arena gen:3:6x12 --seed 3 --generator 1");
 }
 
 }  // namespace
