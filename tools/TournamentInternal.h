@@ -130,4 +130,9 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
 // endless sources (/dev/zero, a FIFO that is never closed) are cut off at the limit.
 bool ReadTextFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& error);
 
+// Reads what `fd` holds up to its end into `bytes`, at most `maxBytes` (a source that goes on is cut
+// off there and refused as too large); with `textOnly`, a NUL byte refuses it as not text. FALSE
+// with one line in `error` (without a file's name); `fd` stays open.
+bool ReadUpTo(int fd, std::size_t maxBytes, bool textOnly, std::string& bytes, std::string& error);
+
 }  // namespace glim::tournament

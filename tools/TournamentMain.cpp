@@ -916,6 +916,21 @@ int PrintGeneratedArena(const OptionsRc& o) {
                 STATUS_OUTPUT_FAILED);
 }
 
+// How the matches of a run are played, as the options say: the teams and arenas, the kind of play
+// and every limit. A tournament and a sequential test play their matches alike.
+RunConfRc RunConfOf(const OptionsRc& o, const std::vector<TeamEntry>& teams, const ScheduleRc& schedule) {
+    RunConfRc conf;
+    conf.teams = teams;
+    conf.arenas = schedule.arenaList;
+    conf.letters = o.letters;
+    conf.realRandom = o.realRandom;
+    conf.jobs = o.jobs;
+    conf.timeLimit = o.timeLimit;
+    conf.memoryLimitMb = o.memoryLimitMb;
+    conf.moveTimeMs = o.moveTimeMs;
+    return conf;
+}
+
 int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     std::vector<TeamEntry> teams;
     if (!GatherTeams(o, given, teams)) return STATUS_REFUSED;
@@ -986,15 +1001,7 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
 
     // 3. The matches. Records reach the outputs in match order: one that ends early waits for
     // those before it.
-    RunConfRc conf;
-    conf.teams = teams;
-    conf.arenas = schedule.arenaList;
-    conf.letters = o.letters;
-    conf.realRandom = o.realRandom;
-    conf.jobs = o.jobs;
-    conf.timeLimit = o.timeLimit;
-    conf.memoryLimitMb = o.memoryLimitMb;
-    conf.moveTimeMs = o.moveTimeMs;
+    RunConfRc conf = RunConfOf(o, teams, schedule);
     conf.progress = o.progress && ::isatty(STDERR_FILENO);
     std::vector<MatchSpec> toPlay;
     std::map<int, int> arenaOf;
@@ -1200,14 +1207,7 @@ int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
         }
     };
 
-    RunConfRc conf;
-    conf.teams = teams;
-    conf.arenas = schedule.arenaList;
-    conf.letters = o.letters;
-    conf.jobs = o.jobs;
-    conf.timeLimit = o.timeLimit;
-    conf.memoryLimitMb = o.memoryLimitMb;
-    conf.moveTimeMs = o.moveTimeMs;
+    RunConfRc conf = RunConfOf(o, teams, schedule);
     // The test's own lines show how far it is.
     conf.progress = false;
     RunMatches(

@@ -33,6 +33,7 @@
 
 #include "glim/GLIMTeam.h"
 #include "tools/Tournament.h"
+#include "tools/TournamentInternal.h"
 
 namespace glim::tournament {
 
@@ -142,25 +143,10 @@ bool ReadLibrary(const std::string& path, std::string& bytes, std::string& error
         error = std::string("cannot be read (") + std::strerror(errno) + ")";
         return false;
     }
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = std::string("cannot be read (") + std::strerror(errno) + ")";
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-        if (bytes.size() > MAX_LIBRARY_BYTES) {
-            error = "is too large for a team library (more than 1 GiB)";
-            ::close(fd);
-            return false;
-        }
-    }
+    const bool read = ReadUpTo(fd, MAX_LIBRARY_BYTES, false, bytes, error);
     ::close(fd);
-    return true;
+    if (!read && bytes.size() > MAX_LIBRARY_BYTES) error = "is too large for a team library (more than 1 GiB)";
+    return read;
 }
 
 std::string Sha256Hex(const std::string& bytes) {

@@ -850,31 +850,32 @@ bool ReadTextFile(const std::string& path, std::size_t maxBytes, std::string& te
         error = "is a directory, not a file";
         return false;
     }
+    const bool read = ReadUpTo(fd, maxBytes, true, text, error);
+    ::close(fd);
+    return read;
+}
+
+bool ReadUpTo(int fd, std::size_t maxBytes, bool textOnly, std::string& bytes, std::string& error) {
     char buf[1 << 16];
     for (;;) {
-        const std::size_t want = std::min(sizeof buf, maxBytes + 1 - text.size());
+        const std::size_t want = std::min(sizeof buf, maxBytes + 1 - bytes.size());
         const ssize_t n = ::read(fd, buf, want);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = std::string("cannot be read (") + std::strerror(errno) + ")";
-            ::close(fd);
             return false;
         }
-        if (n == 0) break;
-        if (std::memchr(buf, '\0', static_cast<std::size_t>(n)) != nullptr) {
-            ::close(fd);
+        if (n == 0) return true;
+        if (textOnly && std::memchr(buf, '\0', static_cast<std::size_t>(n)) != nullptr) {
             error = "is not a text file";
             return false;
         }
-        text.append(buf, static_cast<std::size_t>(n));
-        if (text.size() > maxBytes) {
-            ::close(fd);
+        bytes.append(buf, static_cast<std::size_t>(n));
+        if (bytes.size() > maxBytes) {
             error = "is too large (more than " + std::to_string(maxBytes) + " bytes)";
             return false;
         }
     }
-    ::close(fd);
-    return true;
 }
 
 }  // namespace glim::tournament
