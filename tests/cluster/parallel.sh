@@ -57,7 +57,11 @@ mkdir -p "$work/hosts/host1" "$work/hosts/host2" "$work/bin"
 cat >"$work/bin/ssh" <<SSH
 #!/usr/bin/env bash
 # ssh HOST [--] COMMAND...: runs COMMAND with bash in the host's folder, as ssh runs it in the
-# login shell in the home folder.
+# login shell in the home folder. Like sshd, it sets SHELL and HOME from the user's passwd entry,
+# whatever the caller's environment holds: GNU parallel's worker runs the command with \$SHELL, and
+# CI runs with neither set.
+IFS=: read -r _ _ _ _ _ home shell < <(getent passwd "\$(id -u)")
+export SHELL=\${shell:-/bin/sh} HOME=\$home
 while [ \$# -gt 0 ]; do case "\$1" in -[oplS]) shift 2 ;; -*) shift ;; *) break ;; esac; done
 host=\$1
 shift
