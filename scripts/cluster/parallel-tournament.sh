@@ -57,5 +57,11 @@ if [ $status -ne 0 ]; then
   first=${failed%%,*}
   said=$(tail -n 1 "$results/shard$first.log" 2>/dev/null || true)
   echo "$cluster_name: shards ${failed:-?} of $shards failed; shard ${first:-?} said: ${said:-nothing} (all in $results/shard<K>.log); run this again to complete them" >&2
+else
+  # A shard's command writes its log first of all; with none, GNU parallel called it a success
+  # although the command never ran (a host whose login sets no SHELL does that).
+  unrun=$(for ((k = 1; k <= shards; k++)); do [ -e "$results/shard$k.log" ] || echo "$k"; done | paste -sd, -)
+  [ -z "$unrun" ] ||
+    echo "$cluster_name: shards $unrun of $shards wrote no log, although GNU parallel says they ended well: their command did not run on its host (does its login set SHELL?)" >&2
 fi
 exec "$here/merge-shards.sh" "$program" "$shards" "$results"

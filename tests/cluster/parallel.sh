@@ -117,5 +117,15 @@ grep -qF "parallel-tournament: shards 1,2 of 2 failed; shard 1 said: glim-tourna
   grep -qF "merge-shards: no shard has records in '$work/results'" "$work/said" ||
   fail "a refused option: the wrapper said $(cat "$work/said")"
 
+# --- a host that runs nothing but says all went well: the wrapper says so ---------------------------
+printf '#!/bin/sh\nexit 0\n' >"$work/bin/ssh"
+rm -rf -- "$work/results"
+status=0
+(cd "$work" && PARALLEL_SSH=$work/bin/ssh scripts/cluster/parallel-tournament.sh -S host1 --shards 2 --results results \
+   -- --teams KWS,VL) >"$work/printed" 2>"$work/said" || status=$?
+[ $status -eq 2 ] && [ ! -s "$work/printed" ] || fail "shards that ran nowhere: status $status, or a table was printed"
+grep -qF "parallel-tournament: shards 1,2 of 2 wrote no log, although GNU parallel says they ended well" "$work/said" ||
+  fail "shards that ran nowhere: the wrapper said $(cat "$work/said")"
+
 echo "parallel: the printed table and the records of the shards equal the single run, on this machine and on two hosts"
 echo "times: $laps"
