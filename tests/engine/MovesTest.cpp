@@ -181,6 +181,7 @@ TEST(Moves, FaultyListsAreReportedAndReleased) {
 }
 
 TEST(Moves, ManualPlayWithArrowKeys) {
+    glim::test::ResetScriptedTeam();  // no calls seen in an earlier test of this process
     LoadCellRows({"|E          |",
           "|           |",
           "|           |",
