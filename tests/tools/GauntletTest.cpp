@@ -122,13 +122,18 @@ TEST(TournamentGauntlet, TheEloDifferenceOfAPairAndItsMarginFollowTheScore) {
         r.index = i;
         r.arena = std::to_string(i % 4);
         r.seed = static_cast<CARDINAL>(i);
-        r.side[0].code = "G";
-        r.side[1].code = "O";
-        r.side[0].name = "Gauntlet";
-        r.side[1].name = "Opponent";
-        r.side[0].score = i % 10 < 7 ? 2 : 1;
-        r.side[1].score = i % 10 < 7 ? 1 : 2;
-        r.winner = i % 10 < 7 ? WinnerEn::WHITE : WinnerEn::BLACK;
+        const bool gauntletWins = i % 10 < 7;
+        SideRc& white = r.side[0];
+        SideRc& black = r.side[1];
+        // Strings built before they are moved in: GCC 12 warns wrongly (-Wrestrict) on a
+        // literal assigned to a member of this loop's record.
+        white.code = std::string("G");
+        black.code = std::string("O");
+        white.name = std::string("Gauntlet");
+        black.name = std::string("Opponent");
+        white.score = gauntletWins ? 2 : 1;
+        black.score = gauntletWins ? 1 : 2;
+        r.winner = gauntletWins ? WinnerEn::WHITE : WinnerEn::BLACK;
         records.push_back(r);
     }
     const std::vector<GauntletRowRc> rows = GauntletRows(ComputeResults(records), "G");
