@@ -135,4 +135,8 @@ bool ReadTextFile(const std::string& path, std::size_t maxBytes, std::string& te
 // with one line in `error` (without a file's name); `fd` stays open.
 bool ReadUpTo(int fd, std::size_t maxBytes, bool textOnly, std::string& bytes, std::string& error);
 
+// Writes all `len` bytes to `fd`, again after an interruption. FALSE when it could not, with the
+// reason in errno (ENOSPC when a write took nothing).
+bool WriteAll(int fd, const void* data, std::size_t len);
+
 }  // namespace glim::tournament

@@ -82,14 +82,7 @@ bool Probe(const std::string& path, double seconds, std::string& line) {
     if (pid == 0) {
         ::close(fds[0]);
         const std::string result = ProbeInChild(path);
-        const char* p = result.data();
-        std::size_t left = result.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fds[1], p, left);
-            if (n <= 0) break;
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
+        WriteAll(fds[1], result.data(), result.size());
         ::_exit(0);
     }
     ::close(fds[1]);
@@ -174,18 +167,10 @@ int MemoryCopy(const std::string& bytes, std::string& error) {
         error = std::string("cannot be copied into memory (") + std::strerror(errno) + ")";
         return -1;
     }
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = std::string("cannot be copied into memory (") + std::strerror(n < 0 ? errno : ENOSPC) + ")";
-            ::close(fd);
-            return -1;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+    if (!WriteAll(fd, bytes.data(), bytes.size())) {
+        error = std::string("cannot be copied into memory (") + std::strerror(errno) + ")";
+        ::close(fd);
+        return -1;
     }
     if (::fcntl(fd, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
         error = std::string("cannot be sealed in memory (") + std::strerror(errno) + ")";

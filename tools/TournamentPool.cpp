@@ -15,6 +15,7 @@
 
 #include "support/Console.h"
 #include "tools/Tournament.h"
+#include "tools/TournamentInternal.h"
 #include "tools/TournamentMatch.h"
 
 namespace glim::tournament {
@@ -32,18 +33,6 @@ struct JobRc {
     bool busy = false;
     int failedStarts = 0;
 };
-
-bool WriteAll(int fd, const void* data, std::size_t len) {
-    const char* p = static_cast<const char*>(data);
-    while (len > 0) {
-        const ssize_t n = ::write(fd, p, len);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        len -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // Forks the match runner of job `i`. Only its own channel stays open in it, so that every match
 // runner sees the end of its channel when the pool closes it.

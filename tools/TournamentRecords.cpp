@@ -792,18 +792,7 @@ void OutputFile::Write(const std::string& text) {
         failure_ = ConsoleFailure();
         return;
     }
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failure_ = n < 0 ? errno : ENOSPC;
-            return;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    if (!WriteAll(fd_, text.data(), text.size())) failure_ = errno;
 }
 
 bool OutputFile::Close(std::string& error) {
@@ -876,6 +865,21 @@ bool ReadUpTo(int fd, std::size_t maxBytes, bool textOnly, std::string& bytes, s
             return false;
         }
     }
+}
+
+bool WriteAll(int fd, const void* data, std::size_t len) {
+    const char* p = static_cast<const char*>(data);
+    while (len > 0) {
+        const ssize_t n = ::write(fd, p, len);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        p += n;
+        len -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace glim::tournament

@@ -139,8 +139,9 @@ std::string FormatGauntlet(const ResultsRc& res, const std::string& code) {
     // A plugin given a code of its own is named after it already ("The Pathfinders (pf_new)").
     const std::string codeShown = "(" + code + ")";
     const bool named = name.size() >= codeShown.size() && name.compare(name.size() - codeShown.size(), codeShown.size(), codeShown) == 0;
-    out << "\nGauntlet of " << Printable(name) << (named ? "" : " " + Printable(codeShown))
-        << ": its result against each opponent\n";
+    out << "\nGauntlet of " << Printable(name);
+    if (!named) out << " " << Printable(codeShown);
+    out << ": its result against each opponent\n";
     const std::vector<GauntletRowRc> rows = GauntletRows(res, code);
     if (rows.empty()) {
         out << "  no match with a result\n";

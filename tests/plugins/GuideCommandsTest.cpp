@@ -8,8 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,16 +17,10 @@
 
 namespace {
 
+using plugin_test::FileText;
 using plugin_test::Plugin;
 using plugin_test::RunRc;
 using plugin_test::Spawn;
-
-std::string FileText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(TeamGuide, TheCommandsThatCompareTwoBuildsPrintWhatTheGuideShows) {
     using glim::tournament::MaskCallTimes;

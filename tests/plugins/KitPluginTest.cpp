@@ -3,9 +3,7 @@
 // shows, and the example team against its deliberately weaker copy built from the same source.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -14,16 +12,10 @@
 
 namespace {
 
+using plugin_test::FileText;
 using plugin_test::Plugin;
 using plugin_test::RunRc;
 using plugin_test::Tournament;
-
-std::string FileText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(KitPlugins, TheGuidesKitTeamIsTheTestPluginAndBringsApplesHome) {
     const std::string guide = FileText(std::string(GLIM_SOURCE_DIR) + "/docs/writing-a-team.md");

@@ -16,7 +16,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +109,14 @@ inline RunRc Tournament(std::vector<std::string> args, const SpawnRc& how = {}) 
     args.insert(args.begin(), GLIM_TOURNAMENT_PROGRAM);
     args.push_back("--no-progress");
     return Spawn(args, how);
+}
+
+// The whole text of a file (empty when it cannot be read).
+inline std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace plugin_test

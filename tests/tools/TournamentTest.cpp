@@ -69,19 +69,19 @@ std::string OutputOfChild(const std::function<void()>& body, int& status) {
 // Teams that fail on purpose. They live in this test's own team list, not in the registry.
 
 MoveRc* Throws(PropRc, ViewRc* view) {
-    Release(view);
+    DisposeView(view);
     throw std::runtime_error("thrown on purpose");
 }
 
 MoveRc* Crashes(PropRc, ViewRc* view) {
-    Release(view);
+    DisposeView(view);
     // The signal of an invalid memory access, without the undefined behaviour of making one.
     std::raise(SIGSEGV);
     return nullptr;
 }
 
 MoveRc* Loops(PropRc, ViewRc* view) {
-    Release(view);
+    DisposeView(view);
     volatile unsigned long spin = 0;
     for (;;) spin = spin + 1;
 }
@@ -571,7 +571,7 @@ int gStartsSeen = 0;
 void CountStart(CampEn, StringAr) { ++gStartsSeen; }
 
 MoveRc* ChecksFreshState(PropRc, ViewRc* view) {
-    Release(view);
+    DisposeView(view);
     if (gStartsSeen != 1) throw std::runtime_error("started " + std::to_string(gStartsSeen) + " matches in one process");
     return nullptr;
 }
@@ -605,7 +605,7 @@ TEST(TournamentIsolation, EveryMatchStartsInAFreshProcessWithOneJobOrTwo) {
 // A match that prints without end: the record of its failure keeps what it printed first and
 // what it printed last (the failure's report), and says how much was left out between them.
 MoveRc* FloodsThenThrows(PropRc, ViewRc* view) {
-    Release(view);
+    DisposeView(view);
     const std::string line = std::string(99, '.') + "\n";
     for (int i = 0; i < 4000; ++i) WrStr(line.c_str());
     throw std::runtime_error("thrown after the flood");
@@ -613,7 +613,7 @@ MoveRc* FloodsThenThrows(PropRc, ViewRc* view) {
 
 // Prints without end, straight to its standard output.
 MoveRc* FloodsForever(PropRc, ViewRc* view) {
-    Release(view);
+    DisposeView(view);
     const std::string block(1 << 16, '~');
     for (;;)
         if (::write(STDOUT_FILENO, block.data(), block.size()) < 0) break;
@@ -1337,7 +1337,7 @@ void CountAndStart(CampEn camp, StringAr opponent) {
 
 MoveRc* StandOrHang(PropRc prop, ViewRc* view) {
     if (__atomic_load_n(gStarted, __ATOMIC_SEQ_CST) >= gHangFrom) return Loops(prop, view);
-    Release(view);
+    DisposeView(view);
     return nullptr;
 }
 

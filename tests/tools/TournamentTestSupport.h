@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <glim/GLIMTeam.h>
+
 #include "support/Console.h"
 #include "tools/Tournament.h"
 
@@ -43,18 +45,9 @@ inline int RunMain(std::vector<std::string> args, std::string& output,
     return status;
 }
 
-// A view list handed to a behaviour procedure belongs to the team: every entry is deleted.
-inline void Release(ViewRc* view) {
-    while (view != nullptr) {
-        ViewRc* next = view->next;
-        delete view;
-        view = next;
-    }
-}
-
 // A behaviour procedure that never moves.
 inline MoveRc* StandStill(PropRc, ViewRc* view) {
-    Release(view);
+    DisposeView(view);  // the view list belongs to the team
     return nullptr;
 }
 
