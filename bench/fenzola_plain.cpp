@@ -10,6 +10,8 @@
 // explorer, the eater's greedy search, the ghost's rescue and the viewpoint; it reports the
 // total time of each and their ratio.
 //
+// Fenzola/before-our-eater times the collection search before the team knows the arena.
+//
 // Fenzola/kept and Fenzola/plain report the calls, the median and the slowest call in
 // microseconds of processor time and the total; Fenzola/ratio how many times faster the kept
 // results make the team over all its calls.
@@ -180,7 +182,51 @@ void BM_Literal(benchmark::State& state) {
     state.counters["ratio"] = letterlijk / snel;
 }
 
+// The collection search before our eater has played (full chaos): the team knows no arena, its
+// table is zeroed, and every target in view lies at distance 0, so without its bound the search
+// would try every order of the targets. Generated positions with 0 to 15 targets (ghosts for the
+// hunter, bonuses for the explorer); reports the median and the slowest call in microseconds of
+// processor time.
+void BM_BeforeOurEater(benchmark::State& state) {
+    using namespace fenzola;
+    using namespace fenzola::test;
+    std::vector<double> calls;
+    for (auto _ : state) {
+        std::mt19937 rng(31);
+        auto tussen = [&rng](CARDINAL a, CARDINAL b) { return std::uniform_int_distribution<CARDINAL>(a, b)(rng); };
+        for (int n = 0; n < 400; ++n) {
+            TeamRc team{};
+            InitFenzola(team);
+            MaakArena(rng, tussen(6, 10), tussen(8, 20), 0.1 * tussen(0, 3));
+            Begin_Aanroep();
+            const ObjectEn soort = n % 2 ? HUNTER : EXPLORER;
+            const CARDINAL aantal = tussen(0, 15);
+            for (CARDINAL k = 0; k < aantal; ++k) {
+                const PosRc c{tussen(1, gArenaHeight), tussen(1, gArenaWidth)};
+                if (soort == HUNTER)
+                    Zet_Hen(c.x, c.y, GHOST);
+                else
+                    Arena_Array[c.x][c.y].bonus = true;
+            }
+            PropRc prop{};
+            prop.pos = {tussen(1, gArenaHeight), tussen(1, gArenaWidth)};
+            prop.nbrMoves = soort == HUNTER ? 5 : 6;
+            bonus_treintje.fill({0, 0});
+            maxi_bonus_treintje.fill({0, 0});
+            hoogste_aantal_bonussen_in_1_stap = 0;
+            const double t0 = ThreadMicros();
+            Explorer_Rec(1, prop, soort);
+            calls.push_back(ThreadMicros() - t0);
+        }
+    }
+    std::sort(calls.begin(), calls.end());
+    state.counters["calls"] = static_cast<double>(calls.size());
+    state.counters["median_us"] = calls[calls.size() / 2];
+    state.counters["slowest_us"] = calls.back();
+}
+
 BENCHMARK(BM_Literal)->Name("Fenzola/literal")->Iterations(1);
+BENCHMARK(BM_BeforeOurEater)->Name("Fenzola/before-our-eater")->Iterations(1);
 BENCHMARK(BM_Kept)->Name("Fenzola/kept")->Iterations(1);
 BENCHMARK(BM_Plain)->Name("Fenzola/plain")->Iterations(1);
 BENCHMARK(BM_Ratio)->Name("Fenzola/ratio")->Iterations(1);

@@ -85,6 +85,17 @@ bool Afstanden_Snel(CARDINAL ver, CARDINAL hor) {
            InRegio(kamp.hen.links) && InRegio(kamp.hen.rechts);
 }
 
+bool Afstanden_Zonder_Geheugen() {
+    // A table search resets rows 0..H+1 and columns 0..W+1 of the team's arena and enters a
+    // cell only when the cell holds more than the steps it is reached in: a cell outside that
+    // region holding 0 is never entered, read beyond its 0, or changed (an origin there is set
+    // to the 0 it holds).
+    for (CARDINAL x = 1; x <= gMuurH; ++x)
+        for (CARDINAL y = 1; y <= gMuurW; ++y)
+            if ((x > MAX_ARENA_HEIGHT + 1 || y > MAX_ARENA_WIDTH + 1) && Arena_Array[x][y].tijdelijk != 0) return false;
+    return true;
+}
+
 namespace {
 
 // Whether a player of ours or theirs standing on a cell stops the search there.

@@ -52,6 +52,10 @@ bool Zicht(PosRc a, PosRc b);
 // Whether a search from (ver, hor) is served from kept results (then it writes nothing into the
 // table until its distances are written back).
 bool Afstanden_Snel(CARDINAL ver, CARDINAL hor);
+// Whether every search on the table itself leaves a table that depends on that search alone:
+// every cell of the engine's arena outside the region a search resets holds distance 0, as in
+// the zeroed table before our eater has told the team the arena's size.
+bool Afstanden_Zonder_Geheugen();
 
 constexpr DirEn KLOK[4] = {UP, RIGHT, DOWN, LEFT};
 // The order in which a path steps back along decreasing distances.

@@ -2,6 +2,7 @@
 #include "teams/fenzola/beweging.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "support/Console.h"
 #include "teams/fenzola/algemeen.h"
@@ -147,10 +148,48 @@ MoveRc* Coordinaten_Naar_Moves(CARDINAL el) {
     return lijst;
 }
 
+namespace {
+
+// Whether the collection search running now may leave out trains that cannot reach a new
+// maximum; set by its first step for the whole search (see Explorer_Rec).
+bool gAlleenNieuwMaximum = false;
+
+// At most how many targets a train standing at `pos` with `moves` steps left can still take: a
+// target counts when the search from the train's cell, or from another target (the only cells
+// a train ever stands on), reaches it within those steps, since the steps only go down on the
+// way. Its searches leave nothing behind only while gAlleenNieuwMaximum holds.
+CARDINAL Nog_Te_Nemen(PosRc pos, CARDINAL moves, ObjectEn soort, ObjectEn hen1) {
+    std::vector<PosRc> doelen;
+    for (CARDINAL i = 1; i <= glim::MAX_ARENA_HEIGHT; ++i)
+        for (CARDINAL j = 1; j <= glim::MAX_ARENA_WIDTH; ++j)
+            if (Is_Doel(i, j, soort)) doelen.push_back({i, j});
+    std::vector<bool> bereikbaar(doelen.size(), false);
+    auto zoek = [&](PosRc van, std::size_t zelf) {
+        Afstand_Tot_Pos(van.x, van.y, 8, 0, hen1, NO_EL, NO_EL);
+        for (std::size_t k = 0; k < doelen.size(); ++k)
+            if (k != zelf && Afstand(doelen[k]) <= moves) bereikbaar[k] = true;
+    };
+    zoek(pos, doelen.size());
+    for (std::size_t k = 0; k < doelen.size(); ++k) zoek(doelen[k], k);
+    return static_cast<CARDINAL>(std::count(bereikbaar.begin(), bereikbaar.end(), true));
+}
+
+}  // namespace
+
 // Depth-first over the targets of the caller's kind: the train that takes the most in one turn.
-// The cells tried are those of the arena the team knows: outside it the table holds no distance
-// of this search, and trying targets there at whatever distance the table still holds could run
-// through every order of them.
+// Every cell of rows 1..10 and columns 1..20 is tried, whatever arena the team knows; before our
+// eater has told the team the arena's size the table holds no distances, and targets in view
+// lie at distance 0 from anywhere.
+//
+// Speed, with the literal outcome. Where every search leaves a table that depends on that search
+// alone (kept results, or a table holding 0 outside the region a search resets), only the last
+// search tried shows afterwards, and that is always the one for the last cell: a cell without a
+// target is passed over then. On such a table, where moreover the count of cells tried does not
+// show (it shows only in the explorer's line once the team knows the arena), a step whose trains
+// cannot reach a new maximum tries only the last cell; without that bound the trains through
+// targets at distance 0 would run through every order of them. (What such a step would leave in
+// the train under construction is never read: every search starts with it cleared, and a new
+// maximum copies only entries it wrote.)
 void Explorer_Rec(CARDINAL stap, PropRc prop, ObjectEn soort) {
     if (stap > TREIN_LENGTE) return;  // the train is full (steps run out well before that)
     const PosRc pos0 = prop.pos;
@@ -161,15 +200,24 @@ void Explorer_Rec(CARDINAL stap, PropRc prop, ObjectEn soort) {
         hoek = Afstand(kamp.ons.links) < Afstand(kamp.ons.rechts) ? kamp.ons.links : kamp.ons.rechts;
     }
     const ObjectEn hen1 = soort == HUNTER ? GHOST : NO_EL;
-    // With kept results, a cell without a target changes nothing but which search the table
-    // holds last, and the next cell tried (always the last one) searches again: such cells are
-    // passed over.
-    const bool snel = Afstanden_Snel(pos0.x, pos0.y) && (soort != EATER || Afstanden_Snel(hoek.x, hoek.y));
-    const CARDINAL hoogte = std::min(MAX_ARENA_HEIGHT, glim::MAX_ARENA_HEIGHT);
-    const CARDINAL breedte = std::min(MAX_ARENA_WIDTH, glim::MAX_ARENA_WIDTH);
-    for (CARDINAL i = 1; i <= hoogte; ++i) {
-        for (CARDINAL j = 1; j <= breedte; ++j) {
-            if (snel && !Is_Doel(i, j, soort) && !(i == hoogte && j == breedte)) continue;
+    const bool kept = Afstanden_Snel(pos0.x, pos0.y) && (soort != EATER || Afstanden_Snel(hoek.x, hoek.y));
+    const bool zonderGeheugen = kept || Afstanden_Zonder_Geheugen();
+    // With kept results the targets lie at distance 1 or more from each other, so the steps
+    // bound the trains already and the bound would only add searches.
+    if (stap == 1) gAlleenNieuwMaximum = !kept && zonderGeheugen && (soort != EXPLORER || print.explorer == 0);
+    constexpr CARDINAL ONBEKEND = TREIN_LENGTE + 1;
+    CARDINAL nogTeNemen = ONBEKEND;  // computed once this step can no longer gain for certain
+    for (CARDINAL i = 1; i <= glim::MAX_ARENA_HEIGHT; ++i) {
+        for (CARDINAL j = 1; j <= glim::MAX_ARENA_WIDTH; ++j) {
+            const bool laatste = i == glim::MAX_ARENA_HEIGHT && j == glim::MAX_ARENA_WIDTH;
+            if (!laatste) {
+                if (zonderGeheugen && !Is_Doel(i, j, soort)) continue;
+                if (gAlleenNieuwMaximum && hoogste_aantal_bonussen_in_1_stap >= stap) {
+                    if (nogTeNemen == ONBEKEND)
+                        nogTeNemen = std::min(Nog_Te_Nemen(pos0, moves0, soort, hen1), TREIN_LENGTE + 1 - stap);
+                    if (stap - 1 + nogTeNemen <= hoogste_aantal_bonussen_in_1_stap) continue;
+                }
+            }
             prop.pos = pos0;
             prop.nbrMoves = moves0;
             CARDINAL terug = 0;

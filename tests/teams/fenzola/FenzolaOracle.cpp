@@ -152,7 +152,10 @@ MoveRc* Coordinaten_Naar_Moves(CARDINAL el) {
     return lijst;
 }
 
+// Every cell of rows 1..10 and columns 1..20, whatever arena the team knows; a train holds
+// entries 0..10.
 void Explorer_Rec(CARDINAL stap, PropRc prop, ObjectEn soort) {
+    if (stap > TREIN_LENGTE) return;
     const PosRc pos0 = prop.pos;
     const CARDINAL moves0 = prop.nbrMoves;
     bool linksDichter = false;
@@ -160,8 +163,8 @@ void Explorer_Rec(CARDINAL stap, PropRc prop, ObjectEn soort) {
         Afstand_Tot_Pos(prop.pos.x, prop.pos.y, 8, 0, NO_EL, NO_EL, NO_EL);
         linksDichter = Cel(kamp.ons.links).tijdelijk < Cel(kamp.ons.rechts).tijdelijk;
     }
-    for (CARDINAL i = 1; i <= MAX_ARENA_HEIGHT; ++i) {
-        for (CARDINAL j = 1; j <= MAX_ARENA_WIDTH; ++j) {
+    for (CARDINAL i = 1; i <= glim::MAX_ARENA_HEIGHT; ++i) {
+        for (CARDINAL j = 1; j <= glim::MAX_ARENA_WIDTH; ++j) {
             prop.pos = pos0;
             prop.nbrMoves = moves0;
             CARDINAL terug = 0;

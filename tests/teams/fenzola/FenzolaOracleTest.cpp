@@ -183,6 +183,53 @@ TEST(FenzolaOracle, CollectionSearchesMatch) {
     }
 }
 
+// Before our eater has played (in full chaos another player of ours can play first) the team
+// knows no arena and its table is zeroed as at program start: the targets in view lie at
+// distance 0 from anywhere, but for (1, 1) near the corner a search resets. The search must
+// still give the plain algorithm's train, table and text. The count of cells tried shows only
+// once the team knows the arena, and the train under construction is cleared before every
+// search, so what the search leaves in those two is left out of the comparison.
+TEST(FenzolaOracle, CollectionSearchesBeforeOurEaterPlayedMatch) {
+    std::mt19937 rng(16);
+    int lang = 0;
+    for (int n = 0; n < 150; ++n) {
+        TeamRc team{};
+        InitFenzola(team);
+        const CARDINAL h = Tussen(rng, 2, 10), w = Tussen(rng, 2, 20);
+        MaakArena(rng, h, w, 0.1 * Tussen(rng, 0, 3));
+        Begin_Aanroep();
+        const ObjectEn soort = Tussen(rng, 0, 1) ? HUNTER : EXPLORER;
+        // A few targets, often next to the corner, where distances are searched.
+        const CARDINAL aantal = Tussen(rng, 0, 5);
+        for (CARDINAL k = 0; k < aantal; ++k) {
+            const PosRc c = Tussen(rng, 0, 2) == 0 ? PosRc{Tussen(rng, 1, std::min(h, 2u)), Tussen(rng, 1, std::min(w, 2u))} : Cel(rng);
+            if (soort == HUNTER)
+                Zet_Hen(c.x, c.y, GHOST);
+            else
+                Arena_Array[c.x][c.y].bonus = true;
+        }
+        PropRc prop{};
+        prop.camp = Tussen(rng, 0, 1) ? WHITE : BLACK;
+        prop.pos = Tussen(rng, 0, 2) == 0 ? PosRc{Tussen(rng, 1, std::min(h, 3u)), Tussen(rng, 1, std::min(w, 3u))} : Cel(rng);
+        prop.nbrMoves = soort == HUNTER ? 5 : 6;
+        LeegTreinen();
+        auto uit = [](auto naarMoves) {
+            temp = 0;
+            bonus_treintje.fill({0, 0});
+            maxi_bonus_treintje[0] = {temp1, temp2};
+            MoveRc* m = maxi_bonus_treintje[1].x != 0 ? naarMoves(1) : nullptr;
+            const std::string s = Richtingen(m);
+            Vrij(m);
+            return s;
+        };
+        const std::string wat = "collection before our eater " + std::to_string(n) + " kind " + std::to_string(soort);
+        Vergelijk([&] { Explorer_Rec(1, prop, soort); return uit(Coordinaten_Naar_Moves); },
+                  [&] { oracle::Explorer_Rec(1, prop, soort); return uit(oracle::Coordinaten_Naar_Moves); }, wat);
+        if (hoogste_aantal_bonussen_in_1_stap >= 3) ++lang;
+    }
+    EXPECT_GT(lang, 20);  // the positions do give long trains through targets at distance 0
+}
+
 TEST(FenzolaOracle, GhostRescueMatches) {
     std::mt19937 rng(15);
     int gered = 0;

@@ -365,18 +365,27 @@ TEST(FenzolaFaults, SteppingBackFromAStaleDistanceEnds) {
     EXPECT_EQ(StopConsoleCapture(), "!!!! FOUTJE IN  BM :2,2-7,8\n");
 }
 
-// Before our eater has ever played the team knows no arena and its table holds distance 0
-// everywhere: the collection search tries no cell rather than every order of every target.
-TEST(FenzolaFaults, CollectionBeforeOurEaterPlayedTriesNothing) {
+// Before our eater has ever played (in full chaos another player of ours can play first) the
+// team knows no arena and its table holds distance 0 everywhere. The collection search still
+// tries every cell of rows 1..10 and columns 1..20: every target in view lies at distance 0, but
+// for (1, 1), which a search resets and reaches only from a neighbour. So the best train is the
+// first ten other targets in row-major order (a train holds ten), found without trying every
+// order of the fifteen.
+TEST(FenzolaFaults, CollectionBeforeOurEaterPlayedTakesTheFirstTenTargetsInView) {
     TeamRc team{};
     InitFenzola(team);
     std::mt19937 rng(3);
     MaakArena(rng, 10, 20, 0.1);
     for (CARDINAL k = 0; k < 15; ++k) Arena_Array[1 + k % 10][1 + k].bonus = true;
-    StartConsoleCapture();
-    Vrij(FenzolaExplorer(Speler(BLACK, EXPLORER, {10, 20}), nullptr));
-    StopConsoleCapture();
-    EXPECT_EQ(hoogste_aantal_bonussen_in_1_stap, 0u);
+    Begin_Aanroep();
+    Explorer_Rec(1, Speler(BLACK, EXPLORER, {10, 20}), EXPLORER);
+    EXPECT_EQ(hoogste_aantal_bonussen_in_1_stap, 10u);
+    const PosRc trein[] = {{1, 11}, {2, 2}, {2, 12}, {3, 3}, {3, 13}, {4, 4}, {4, 14}, {5, 5}, {5, 15}, {6, 6}};
+    for (CARDINAL k = 1; k <= TREIN_LENGTE; ++k)
+        EXPECT_EQ(maxi_bonus_treintje[k], trein[k - 1]) << "entry " << k;
+    EXPECT_EQ(temp1, 6u);
+    EXPECT_EQ(temp2, 6u);
+    EXPECT_EQ(temp3, 6u);  // no step spent on the way
 }
 
 // A train whose only target lies on its start cell traces no step, so the distance read at its
