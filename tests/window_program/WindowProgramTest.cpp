@@ -46,6 +46,11 @@ TEST(WindowProgram, TheConsoleTellsTheMatchWhileTheWindowPlaysIt) {
     EXPECT_EQ(glim.Output().find("TURN 30"), std::string::npos) << glim.Output();
 }
 
+// Every wait of this test is for an event: the first turn's line, the server's end, the
+// program's end. Their deadlines only stop a program that hangs, so they lie far beyond what any
+// load on the machine makes of the few seconds these events take.
+constexpr seconds HANG_GUARD{300};
+
 TEST(WindowProgram, LosingTheDisplayEndsItWithOneLineAndItsOwnStatus) {
     VirtualDisplay display;
     START_DISPLAY_OR_SKIP(display);
@@ -54,11 +59,13 @@ TEST(WindowProgram, LosingTheDisplayEndsItWithOneLineAndItsOwnStatus) {
     launch.environment = {"DISPLAY=" + display.Name(), "GLIM_MODE=GUI_RefreshInterval=0.5"};
     launch.separateErrors = true;
     GlimProcess glim(launch);
-    ASSERT_TRUE(glim.ReadUntil("TURN 1")) << glim.Output();
+    // The window is open and the match under way.
+    ASSERT_TRUE(glim.ReadUntil("TURN 1", HANG_GUARD)) << glim.Output();
     REQUIRE_WINDOW(glim);
-    display.Stop();
-    const int status = glim.Wait();
-    ASSERT_TRUE(WIFEXITED(status)) << glim.Output();
+    display.Stop();   // returns once the server has ended
+    const int status = glim.Wait(HANG_GUARD);
+    ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "no end") << "\n"
+                                   << glim.Errors() << glim.Output();
     EXPECT_EQ(WEXITSTATUS(status), DISPLAY_LOST_STATUS) << glim.Errors();
     EXPECT_EQ(glim.Errors(),
               "glim: the connection to the display " + display.Name() + " was lost; the match cannot go on\n");
