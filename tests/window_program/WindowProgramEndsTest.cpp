@@ -87,6 +87,7 @@ TEST(WindowProgramReport, CtrlCOrSigtermKeepsTheReportToldSoFarInItsFile) {
         // A turn takes a fifth of a second at this pace; the third turn's score line is in the
         // file while the match goes on.
         ASSERT_TRUE(FileReaches(report.path, "TURN 3\n", std::chrono::seconds(30))) << FileText(report.path);
+        ASSERT_EQ(FileText(report.path).find("TURN 30"), std::string::npos) << "the report reached its file only at the end";
         glim.Signal(sig);
         const int status = glim.Wait();
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
@@ -94,7 +95,6 @@ TEST(WindowProgramReport, CtrlCOrSigtermKeepsTheReportToldSoFarInItsFile) {
         const std::string text = FileText(report.path);
         EXPECT_EQ(text.rfind("Start PlayGLIM\nFinished Initialisation\nvideo mode set..\n", 0), 0u) << text;
         EXPECT_NE(text.find(" (WHITE) "), std::string::npos) << text;
-        EXPECT_EQ(text.find("TURN 30"), std::string::npos) << text;
         EXPECT_TRUE(SameTerminalSettings(glim.SettingsBefore(), glim.SettingsNow()));
     }
 }
