@@ -176,8 +176,8 @@ namespace {
 
 // The pace one step faster. The step is not exact in binary: four steps down from 0.2 leave about
 // 7e-9 s, which would still count as a pace and let a fifth step make it negative (and the next
-// slower step only bring it back to about 0). The pauses are counted in whole milliseconds, so
-// what is left below half of one is no pause at all; the pace never goes below 0.
+// slower step only bring it back to about 0). The window's pauses are counted in milliseconds,
+// so what is left below half of one is no pause at all; the pace never goes below 0.
 float FasterInterval(float interval) {
     constexpr float LEFTOVER = 0.0005f;
     const float faster = interval - GUI_REFRESH_STEP;

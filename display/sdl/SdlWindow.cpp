@@ -1,7 +1,7 @@
 // SdlWindow: shows the display's raster in an SDL2 window, enlarged by a whole factor (no blur,
-// every pixel the same square; black around it where the window is larger), and turns the window's events
-// into keys of the keyboard stream. The window's fixed font is DejaVu Sans Mono (fonts-dejavu-core)
-// rendered by SDL2_ttf without antialiasing into 13 x 16 text cells.
+// every pixel the same square; black around it where the window is larger), and turns the
+// window's events into keys of the keyboard stream. The window's fixed font is DejaVu Sans Mono
+// (fonts-dejavu-core) rendered by SDL2_ttf without antialiasing into 13 x 16 text cells.
 #include "display/sdl/SdlWindow.h"
 
 #include <SDL.h>
