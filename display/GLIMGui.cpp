@@ -70,8 +70,12 @@ void PumpWhileWaitingForKey() {
 using Clock = std::chrono::steady_clock;
 
 // Sleeps until `until`, handing the processor to others, while the window keeps handling its
-// events (at least every 5 ms, so keys and redraws are never held up for long).
+// events (at least every 5 ms, so keys and redraws are never held up for long). The report told
+// so far is written first, as before a wait for a key: an animated match takes minutes, and a
+// report going to a file is then there to read as the match goes, and an output that refuses it
+// (a full disk) ends the program at its first pause instead of after the whole match.
 void SleepWithEvents(Clock::time_point until) {
+    FlushConsole();
     for (;;) {
         PumpEvents();
         const auto now = Clock::now();

@@ -172,6 +172,20 @@ void PlayGLIM(GameConfRc conf, GameModeRc mode, TeamsAr teams) {
     RecordMatchEnd(MatchEndEn::NORMAL);
 }
 
+namespace {
+
+// The pace one step faster. The step is not exact in binary: four steps down from 0.2 leave about
+// 7e-9 s, which would still count as a pace and let a fifth step make it negative (and the next
+// slower step only bring it back to about 0). The window's pauses are counted in milliseconds,
+// so what is left below half of one is no pause at all; the pace never goes below 0.
+float FasterInterval(float interval) {
+    constexpr float LEFTOVER = 0.0005f;
+    const float faster = interval - GUI_REFRESH_STEP;
+    return faster < LEFTOVER ? 0.0f : faster;
+}
+
+}  // namespace
+
 void CheckKey(char c, bool checkPause, bool putDefaultMessage) {
     if (checkPause && (c == 'p' || c == 'P' || c == ' ')) {
         PutComment(2, "Game PAUSED ... any key");
@@ -182,7 +196,7 @@ void CheckKey(char c, bool checkPause, bool putDefaultMessage) {
     switch (c) {
         case '+':
             if (gMode.GUI_RefreshInterval > 0) {
-                gMode.GUI_RefreshInterval -= GUI_REFRESH_STEP;
+                gMode.GUI_RefreshInterval = FasterInterval(gMode.GUI_RefreshInterval);
                 PutComment(2, "Faster GUI animation");
             } else {
                 PutComment(2, " ");

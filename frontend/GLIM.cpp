@@ -318,6 +318,9 @@ void ReadArgs(int argc, const char* const* argv) {
 int RunGLIM(int argc, char** argv) {
     using namespace frontend;
     InitFrontEnd();
+    // The report is all the program gives: Ctrl-C or a kill while it goes to a file or a pipe
+    // must not lose what was told so far.
+    WriteConsoleOnEndingSignals();
 
     std::string error;
     if (!ApplyModeOverrides(std::getenv("GLIM_MODE"), mode, error)) {

@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <utility>
 
 #include "support/ExitStatus.h"
@@ -19,6 +21,10 @@ namespace {
 bool gCapturing = false;
 std::string gCaptured;
 std::string gBuffer;
+// How much of gBuffer has reached standard output. Kept outside the writing loop so that a signal
+// that ends the program in the middle of a flush writes only the rest.
+std::atomic<std::size_t> gWritten{0};
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
 int gFailure = 0;
 bool gFailureEndsProgram = true;
 
@@ -78,8 +84,8 @@ void Emit(const char* data, std::size_t len) {
 }  // namespace
 
 void FlushConsole() {
-    std::size_t done = 0;
-    while (done < gBuffer.size()) {
+    while (gWritten < gBuffer.size()) {
+        const std::size_t done = gWritten;
         const ssize_t n = ::write(STDOUT_FILENO, gBuffer.data() + done, gBuffer.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -96,9 +102,32 @@ void FlushConsole() {
             if (gFailure == 0) gFailure = n < 0 ? errno : EIO;
             break;
         }
+        gWritten = done + static_cast<std::size_t>(n);
+    }
+    gWritten = 0;
+    gBuffer.clear();
+}
+
+void WritePendingConsoleText() {
+    if (gCapturing) return;
+    // A reader that went away or a file that may not grow is no reason to die of another signal
+    // than the one being handled: those writes fail quietly instead. The two signals stay blocked
+    // (pending, should a write have raised one) while the program ends.
+    sigset_t quiet;
+    sigemptyset(&quiet);
+    sigaddset(&quiet, SIGPIPE);
+    sigaddset(&quiet, SIGXFSZ);
+    ::pthread_sigmask(SIG_BLOCK, &quiet, nullptr);
+    const char* data = gBuffer.data();
+    const std::size_t size = gBuffer.size();
+    std::size_t done = gWritten;
+    while (done < size) {
+        const ssize_t n = ::write(STDOUT_FILENO, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
         done += static_cast<std::size_t>(n);
     }
-    gBuffer.clear();
+    gWritten = done;
 }
 
 int ConsoleFailure() { return gFailure; }

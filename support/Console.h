@@ -19,6 +19,11 @@ void WrInt(std::int64_t value, unsigned width);
 void WrReal(double value, unsigned decimals);       // fixed point, no minimum width
 void WrLn();
 void FlushConsole();
+// Writes the text still waiting in the buffer, as far as standard output takes it, without
+// allocating and without ending the program on a failed write: for a handler of a signal that
+// ends the program, so that what the program told before it is not lost. Async-signal-safe; it
+// leaves SIGPIPE and SIGXFSZ blocked, as it is the last thing the program does.
+void WritePendingConsoleText();
 // The error (errno) of the first write that standard output refused (a full disk, a closed pipe),
 // 0 while none failed: the text is lost, and a program that promised it to its user says so.
 int ConsoleFailure();

@@ -197,12 +197,31 @@ constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP,
                                   SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
                                   SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 struct sigaction gPrevious[NSIG];   // what each of them did before the keyboard took it over
+bool gHandlersInstalled = false;
+bool gWriteConsoleOnSignal = false;  // the console's pending text is written before the end
 
-// The terminal is put back, then the signal does what it did before (its usual action, or the
-// handler that was there, such as a sanitizer's), so the process ends with the usual status.
+// The signals sent to the program from outside (Ctrl-C, a kill, a timer): the program itself is
+// sound, so what it told before them is written out. After a fault (a crash, an abort) its memory
+// may be damaged; a reader that went away (SIGPIPE) or a file that may not grow (SIGXFSZ) would
+// not take the text anyway.
+bool SentFromOutside(int sig) {
+    switch (sig) {
+        case SIGILL: case SIGTRAP: case SIGABRT: case SIGBUS: case SIGFPE: case SIGSEGV: case SIGSYS:
+        case SIGPIPE: case SIGXFSZ:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// The terminal is put back and the report told so far is written, then the signal does what it
+// did before (its usual action, or the handler that was there, such as a sanitizer's), so the
+// process ends with the usual status. The signal's earlier action is back before anything is
+// written, so the same signal sent again while the text is written ends the program at once.
 void RestoreAndDie(int sig) {
     RestoreKeyboard();
     ::sigaction(sig, &gPrevious[sig], nullptr);
+    if (gWriteConsoleOnSignal && SentFromOutside(sig)) WritePendingConsoleText();
     ::raise(sig);
 }
 
@@ -230,6 +249,8 @@ void InstallSuspendHandler() {
 }
 
 void InstallRestoreHandlers() {
+    if (gHandlersInstalled) return;
+    gHandlersInstalled = true;
     struct sigaction sa {};
     sa.sa_handler = RestoreAndDie;
     sigemptyset(&sa.sa_mask);
@@ -255,6 +276,11 @@ void InitKeyboard() {
     if (!gInputIsTerminal) return;
     InstallRestoreHandlers();
     TakeTerminal();
+}
+
+void WriteConsoleOnEndingSignals() {
+    gWriteConsoleOnSignal = true;
+    InstallRestoreHandlers();
 }
 
 void RestoreKeyboard() {

@@ -21,6 +21,11 @@ constexpr char KEY_ARROW_DOWN = 80;
 // Puts the terminal in raw mode when standard input is one, and installs the handlers that
 // restore it on exit and on fatal signals. Safe to call more than once.
 void InitKeyboard();
+// For a program whose console is its report (glim): every signal sent to end it (Ctrl-C, SIGTERM,
+// a hang-up, ...) first writes the console's pending text, so that a report going to a pipe or a
+// file keeps what was told, also when standard input is not a terminal. The signal then ends the
+// program as it would have (the shell reports 128 + its number).
+void WriteConsoleOnEndingSignals();
 // Restores the terminal as it was found. Safe to call more than once and from a signal handler.
 void RestoreKeyboard();
 

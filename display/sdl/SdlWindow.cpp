@@ -1,10 +1,11 @@
-// SdlWindow: shows the display's raster in an SDL2 window, scaled with nearest-neighbour pixels
-// (no blur; letterboxed in black when the window's shape differs), and turns the window's events
-// into keys of the keyboard stream. The window's fixed font is DejaVu Sans Mono (fonts-dejavu-core)
-// rendered by SDL2_ttf without antialiasing into 13 x 16 text cells.
+// SdlWindow: shows the display's raster in an SDL2 window, enlarged by a whole factor (no blur,
+// every pixel the same square; black around it where the window is larger), and turns the
+// window's events into keys of the keyboard stream. The window's fixed font is DejaVu Sans Mono
+// (fonts-dejavu-core) rendered by SDL2_ttf without antialiasing into 13 x 16 text cells.
 #include "display/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 #include "display/GLIMWindow.h"
 #include "support/Console.h"
@@ -118,16 +118,45 @@ void NoLog(void*, int, SDL_LogPriority, const char*) {}
     ::_exit(DISPLAY_LOST_STATUS);
 }
 
-// SDL reaches the X server through the X library it loaded itself; its handler for a lost
-// connection is replaced in that same library.
-void HandleLostXConnection() {
+// The game window's own X window, and the X library's error handler before the program's.
+unsigned long gXWindow = 0;
+using XErrorHandlerFn = int (*)(Display*, XErrorEvent*);
+XErrorHandlerFn gPreviousXErrorHandler = nullptr;
+
+// Another program destroyed the game window (a script, a tool that tidies windows away): every
+// request on it now fails, and the X library would end the program with status 1 after five or
+// six lines of its own. For the player the window is gone as if it had been closed, so the
+// program ends as it does then, with one line saying who closed it. Errors about anything else
+// go where they went before.
+int WindowErrorHandler(Display* display, XErrorEvent* error) {
+    const bool windowGone = (error->error_code == BadWindow || error->error_code == BadDrawable) &&
+                            gXWindow != 0 && error->resourceid == gXWindow;
+    if (!windowGone) return gPreviousXErrorHandler != nullptr ? gPreviousXErrorHandler(display, error) : 0;
+    WrErrorLine("glim: the game window was destroyed by another program; the match ends as when it is closed");
+    RestoreKeyboard();
+    ::_exit(QUIT_STATUS);
+}
+
+// SDL reaches the X server through the X library it loaded itself; its handlers for a lost
+// connection and for a failed request are replaced in that same library.
+void HandleXFailures(SDL_Window* window) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        gXWindow = info.info.x11.window;
+    }
     void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (x11 == nullptr) return;
     using IOErrorHandler = int (*)(void*);
     using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
     if (auto set = reinterpret_cast<SetIOErrorHandler>(::dlsym(x11, "XSetIOErrorHandler"))) set(DisplayLost);
+    using SetErrorHandler = XErrorHandlerFn (*)(XErrorHandlerFn);
+    if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(x11, "XSetErrorHandler"))) {
+        const XErrorHandlerFn previous = set(WindowErrorHandler);
+        if (previous != WindowErrorHandler) gPreviousXErrorHandler = previous;
+    }
     ::dlclose(x11);
 }
 
@@ -161,9 +190,11 @@ public:
             SDL_Quit();
             return false;
         }
+        // Smaller, the one-pixel walls and the digits could not all be shown.
+        SDL_SetWindowMinimumSize(window_, width, height);
         hasFont_ = glyphs_.Load();
         SDL_StartTextInput();
-        HandleLostXConnection();
+        HandleXFailures(window_);
         return true;
     }
 
@@ -245,7 +276,11 @@ private:
     }
 
     // Takes the window's surface as it is now (it changes with the window's size) and works out
-    // where the picture goes: as large as fits, keeping its shape, centred.
+    // where the picture goes: enlarged by the largest whole factor that fits, so that every pixel
+    // of the picture becomes a square of the same size (a one-pixel wall stays a line, a digit
+    // keeps its shape), and centred. In a window smaller than the picture (a window manager that
+    // does not keep the minimum size, or none at all) the picture keeps its own size and shows
+    // from its top left corner, where the turn and the scores are.
     bool PrepareSurface() {
         surface_ = SDL_GetWindowSurface(window_);
         if (surface_ == nullptr || surface_->format->BytesPerPixel != 4) return false;
@@ -253,16 +288,9 @@ private:
             palette_[i] = SDL_MapRGB(surface_->format, gPalette[i].r, gPalette[i].g, gPalette[i].b);
         }
         black_ = SDL_MapRGB(surface_->format, 0, 0, 0);
-        const double scale = std::min(static_cast<double>(surface_->w) / width_, static_cast<double>(surface_->h) / height_);
-        shownW_ = std::max(1, static_cast<int>(width_ * scale));
-        shownH_ = std::max(1, static_cast<int>(height_ * scale));
-        left_ = (surface_->w - shownW_) / 2;
-        top_ = (surface_->h - shownH_) / 2;
-        // For every column and row of the window, the picture's pixel it shows (nearest).
-        srcX_.resize(shownW_);
-        for (int x = 0; x < shownW_; ++x) srcX_[x] = std::min(width_ - 1, static_cast<int>(static_cast<long long>(x) * width_ / shownW_));
-        srcY_.resize(shownH_);
-        for (int y = 0; y < shownH_; ++y) srcY_[y] = std::min(height_ - 1, static_cast<int>(static_cast<long long>(y) * height_ / shownH_));
+        scale_ = std::max(1, std::min(surface_->w / width_, surface_->h / height_));
+        left_ = std::max(0, (surface_->w - width_ * scale_) / 2);
+        top_ = std::max(0, (surface_->h - height_ * scale_) / 2);
         return true;
     }
 
@@ -282,24 +310,32 @@ private:
 
     // Writes the window pixels that show `part` of the picture; returns them as a window rectangle.
     SDL_Rect Draw(const PixelRect& part) {
-        // The window columns whose picture column lies in part.x1..part.x2, likewise rows.
-        const int wx1 = static_cast<int>((static_cast<long long>(part.x1) * shownW_ + width_ - 1) / width_);
-        const int wx2 = static_cast<int>((static_cast<long long>(part.x2 + 1) * shownW_ + width_ - 1) / width_) - 1;
-        const int wy1 = static_cast<int>((static_cast<long long>(part.y1) * shownH_ + height_ - 1) / height_);
-        const int wy2 = static_cast<int>((static_cast<long long>(part.y2 + 1) * shownH_ + height_ - 1) / height_) - 1;
-        const int x1 = std::max(0, wx1), x2 = std::min(shownW_ - 1, wx2);
-        const int y1 = std::max(0, wy1), y2 = std::min(shownH_ - 1, wy2);
+        // The window's columns and rows that show the part, as far as they are in the window.
+        const int x1 = left_ + std::max(0, part.x1) * scale_;
+        const int y1 = top_ + std::max(0, part.y1) * scale_;
+        const int x2 = std::min(surface_->w - 1, left_ + (std::min(width_ - 1, part.x2) + 1) * scale_ - 1);
+        const int y2 = std::min(surface_->h - 1, top_ + (std::min(height_ - 1, part.y2) + 1) * scale_ - 1);
         if (x2 < x1 || y2 < y1) return SDL_Rect{0, 0, 0, 0};
         if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
         const Uint8* pixels = raster_->Pixels();
         for (int y = y1; y <= y2; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
-                                                  static_cast<std::ptrdiff_t>(top_ + y) * surface_->pitch) + left_;
-            const Uint8* src = pixels + static_cast<std::ptrdiff_t>(srcY_[y]) * width_;
-            for (int x = x1; x <= x2; ++x) row[x] = palette_[src[srcX_[x]] & 15];
+                                                  static_cast<std::ptrdiff_t>(y) * surface_->pitch);
+            const Uint8* src = pixels + static_cast<std::ptrdiff_t>((y - top_) / scale_) * width_;
+            // Each picture pixel fills scale_ window pixels of the row.
+            int sx = (x1 - left_) / scale_;
+            int copies = scale_ - (x1 - left_) % scale_;
+            Uint32 colour = palette_[src[sx] & 15];
+            for (int x = x1; x <= x2; ++x) {
+                row[x] = colour;
+                if (--copies == 0 && x < x2) {
+                    colour = palette_[src[++sx] & 15];
+                    copies = scale_;
+                }
+            }
         }
         if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-        return SDL_Rect{left_ + x1, top_ + y1, x2 - x1 + 1, y2 - y1 + 1};
+        return SDL_Rect{x1, y1, x2 - x1 + 1, y2 - y1 + 1};
     }
 
     int width_ = 0;
@@ -311,8 +347,7 @@ private:
     const Raster* raster_ = nullptr;    // the picture last presented
     Uint32 palette_[NBR_COLOURS] = {};
     Uint32 black_ = 0;
-    int shownW_ = 0, shownH_ = 0, left_ = 0, top_ = 0;
-    std::vector<int> srcX_, srcY_;
+    int scale_ = 1, left_ = 0, top_ = 0;   // the picture's pixels are scale_ x scale_ squares from (left_, top_)
     TtfGlyphs glyphs_;
     bool hasFont_ = false;
 };
