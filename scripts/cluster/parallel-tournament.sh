@@ -33,15 +33,20 @@ cluster_own_option() {
 }
 cluster_parse "$@"
 [ $return_files -eq 0 ] || [ -n "$hosts" ] || cluster_fail "--return needs hosts (-S)"
+[ "$hosts" != ":" ] || return_files=0  # this machine alone shares DIR with itself
 command -v parallel >/dev/null || { echo "$cluster_name: GNU parallel not found (Debian: apt-get install parallel)" >&2; exit 1; }
+cluster_check_options
 cluster_results_folder
 
 play=$(printf '%q ' "$program" "${tournament_options[@]}")
 place=()
+here_first=""
 if [ $return_files -eq 1 ]; then
-  # On the host: in a fresh folder, removed after the records came back.
+  # On a host: in a fresh folder, removed after the records came back. This machine (':' among
+  # the hosts) gets no copy back from GNU parallel: it plays in DIR itself.
   files='shard{}'
   place=(--workdir ... --return 'shard{}.json' --return 'shard{}.log' --cleanup)
+  here_first="if [ \"\$PARALLEL_SSHLOGIN\" = : ]; then cd $(printf '%q' "$results") || exit 1; fi; "
 else
   files="$(printf '%q' "$results")/shard{}"
 fi
@@ -49,7 +54,7 @@ hosts_option=()
 [ -z "$hosts" ] || hosts_option=(-S "$hosts")
 status=0
 (cd -- "$results" && parallel --jobs 1 --joblog "$results/parallel.log" "${hosts_option[@]}" "${place[@]}" \
-   "$play--no-progress --shard {}/$shards --resume $files.json >$files.log 2>&1" \
+   "$here_first$play--no-progress --log-progress 60 --shard {}/$shards --resume $files.json >$files.log 2>&1" \
    ::: $(seq 1 "$shards")) || status=$?
 if [ $status -ne 0 ]; then
   # The job log's first column is the job's number, which is its shard's.
