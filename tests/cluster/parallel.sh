@@ -91,6 +91,21 @@ for host in host1 host2; do
   [ -z "$(find "$work/hosts/$host" -name 'shard*')" ] || fail "$host kept the shard's files: $(find "$work/hosts/$host")"
 done
 lap "two hosts (--return)"
+# This machine among hosts without a shared folder: GNU parallel copies nothing back from it, so
+# it plays its shards in the results folder itself.
+rm -rf -- "$work/results"
+(cd "$work" && PARALLEL_SSH=$work/bin/ssh scripts/cluster/parallel-tournament.sh -S :,host1 --return --shards 3 \
+   --results results -- $options) >"$work/printed"
+whole "$work/printed"
+grep -qx host1 "$work/hosts/logins" || fail "no shard was played on host1"
+rm -f -- "$work/hosts/logins"
+[ -z "$(find "$work/hosts/host1" -name 'shard*')" ] || fail "host1 kept the shard's files: $(find "$work/hosts/host1")"
+# Every shard's log tells its progress as it goes, whole lines into a file.
+for k in 1 2 3; do
+  grep -q '^progress: 0/[0-9]* matches, ' "$work/results/shard$k.log" ||
+    fail "shard $k's log has no progress line: $(head -3 "$work/results/shard$k.log")"
+done
+lap "this machine and a host (--return)"
 
 # --- options passed on as they are, whatever they hold ----------------------------------------------
 # An arena file whose name has a blank, quotes and a dollar sign, on the hosts and here.
@@ -106,16 +121,28 @@ for hosts in "" "-S host1,host2 --return"; do
 done
 lap "a strange arena file name"
 
-# --- options that glim-tournament refuses: every shard fails, and the wrapper says what it said ----
+# --- options that glim-tournament refuses: told before any shard is played -------------------------
 rm -rf -- "$work/results"
 status=0
 (cd "$work" && scripts/cluster/parallel-tournament.sh --shards 2 --results results -- --teams KWS,XX) \
   >"$work/printed" 2>"$work/said" || status=$?
 [ $status -eq 2 ] || fail "a refused option: status $status, expected 2"
-[ ! -s "$work/printed" ] && [ ! -e "$work/results/table.txt" ] || fail "a refused option: a table was printed or written"
-grep -qF "parallel-tournament: shards 1,2 of 2 failed; shard 1 said: glim-tournament: unknown team 'XX'" "$work/said" &&
-  grep -qF "merge-shards: no shard has records in '$work/results'" "$work/said" ||
+[ ! -s "$work/printed" ] && [ ! -e "$work/results" ] || fail "a refused option: a table was printed or results written"
+[ "$(wc -l <"$work/said")" -eq 1 ] &&
+  grep -qF "parallel-tournament: glim-tournament: unknown team 'XX'; known: " "$work/said" &&
+  grep -qF "; nothing was started" "$work/said" ||
   fail "a refused option: the wrapper said $(cat "$work/said")"
+
+# --- a shard that fails as it plays (its file holds another run): the wrapper says what it said -----
+rm -rf -- "$work/results"
+mkdir -p "$work/results"
+cp "$work/single.json" "$work/results/shard1.json"
+status=0
+(cd "$work" && scripts/cluster/parallel-tournament.sh --shards 2 --results results -- --teams KWS,VL) \
+  >"$work/printed" 2>"$work/said" || status=$?
+[ $status -eq 2 ] || fail "a failing shard: status $status, expected 2"
+grep -qF "parallel-tournament: shards 1 of 2 failed; shard 1 said: glim-tournament: --resume: '$work/results/shard1.json' holds the records of another run" "$work/said" ||
+  fail "a failing shard: the wrapper said $(cat "$work/said")"
 
 # --- a host that runs nothing but says all went well: the wrapper says so ---------------------------
 printf '#!/bin/sh\nexit 0\n' >"$work/bin/ssh"
