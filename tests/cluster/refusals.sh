@@ -35,7 +35,7 @@ cases=(
   "parallel|--shards 0 --results R|--shards: give the number of shards"
   "slurm|--shards 3 --results R -- --teams KWS,XX|glim-tournament: unknown team 'XX'"
   "parallel|--shards 3 --results R -- --arenas 1 --arena-file /nonexistent.txt|glim-tournament: arena file '/nonexistent.txt': cannot be read"
-  "slurm|--shards 3 --results R -- --teams KWS,VL --gauntlet RV|glim-tournament: --gauntlet: team 'RV' is not among the chosen teams"
+  "slurm|--shards 3 --results R -- --teams KWS,VL --gauntlet DH|glim-tournament: --gauntlet: team 'DH' is not among the chosen teams"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r script arguments expected <<<"$c"
