@@ -192,7 +192,8 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     sprt->add_option("--max-pairs", o.maxPairs, "Pairs played at most without a verdict (default 1000)")
         ->check(CLI::Range(1, 100000));
     sprt->footer("The pairs cycle through the arenas that --arenas, --arena-file, --letters and --generated choose; --plugin, -j, "
-                 "--time-limit, --memory-limit, --move-time, --csv and --json apply as in a tournament.\n"
+                 "--time-limit, --memory-limit, --move-time, --csv and --json apply as in a tournament; --check-only checks the teams and "
+                 "arenas and plays nothing.\n"
                  "Exit status: 0 H1 accepted, 4 H0 accepted, 5 no verdict within --max-pairs, 6 most matches were forfeits of "
                  "one team (a broken build); 1 an output could not be written, 2 a refused command line, 3 matches could "
                  "not be started.");

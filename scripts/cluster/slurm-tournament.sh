@@ -42,7 +42,8 @@ if [ -n "$only" ]; then
   tasks=$only
 fi
 case "$results" in *%*|*\\*) cluster_fail "--results: a folder without '%' or '\\' please (Slurm reads them in the names of its logs)" ;; esac
-cluster_check_options
+IFS=, read -r -a picked <<<"${only:-$(seq -s, 1 "$shards")}"
+cluster_check_options "${picked[@]}"
 command -v sbatch >/dev/null || { echo "$cluster_name: sbatch not found; run this where Slurm's commands are" >&2; exit 1; }
 cluster_results_folder
 

@@ -133,16 +133,38 @@ status=0
   grep -qF "; nothing was started" "$work/said" ||
   fail "a refused option: the wrapper said $(cat "$work/said")"
 
-# --- a shard that fails as it plays (its file holds another run): the wrapper says what it said -----
+# --- a records file of another run: told before anything is played, the file left as it was ------
 rm -rf -- "$work/results"
 mkdir -p "$work/results"
 cp "$work/single.json" "$work/results/shard1.json"
 status=0
-(cd "$work" && scripts/cluster/parallel-tournament.sh --shards 2 --results results -- --teams KWS,VL) \
-  >"$work/printed" 2>"$work/said" || status=$?
+(cd "$work" && scripts/cluster/parallel-tournament.sh --shards 2 --results results -- --teams KWS,VL --arena-file "$arena" \
+   --seeds 2) >"$work/printed" 2>"$work/said" || status=$?
+[ $status -eq 2 ] && [ "$(wc -l <"$work/said")" -eq 1 ] &&
+  grep -qF "parallel-tournament: glim-tournament: --resume: '$work/results/shard1.json' holds the records of another run (shard 1/1 and 1/2); give the options it was played with; nothing was started" "$work/said" ||
+  fail "a file of another run: status $status, the wrapper said $(cat "$work/said")"
+cmp -s "$work/single.json" "$work/results/shard1.json" || fail "a file of another run was changed"
+[ ! -e "$work/results/shard2.log" ] || fail "a file of another run: a shard was played"
+
+# --- a shard that fails as it plays (the first file is of this run, the second is not) -------------
+rm -rf -- "$work/results"
+mkdir -p "$work/results"
+"$PROGRAM" --teams KWS,VL --arena-file "$arena" --seeds 2 --shard 1/2 --no-progress --json "$work/results/shard1.json" >/dev/null
+cp "$work/single.json" "$work/results/shard2.json"
+status=0
+(cd "$work" && scripts/cluster/parallel-tournament.sh --shards 2 --results results -- --teams KWS,VL --arena-file "$arena" \
+   --seeds 2) >"$work/printed" 2>"$work/said" || status=$?
 [ $status -eq 2 ] || fail "a failing shard: status $status, expected 2"
-grep -qF "parallel-tournament: shards 1 of 2 failed; shard 1 said: glim-tournament: --resume: '$work/results/shard1.json' holds the records of another run" "$work/said" ||
+grep -qF "parallel-tournament: shards 2 of 2 failed; shard 2 said: glim-tournament: --resume: '$work/results/shard2.json' holds the records of another run" "$work/said" ||
   fail "a failing shard: the wrapper said $(cat "$work/said")"
+
+# --- relative paths in the options name what they name where the command was typed -----------------
+ln -s "$SOURCE_DIR/arenas" "$work/arenas"
+(cd "$work" && "$PROGRAM" --teams KWS,VL --arena-file arenas/cross.txt --seeds 2 --no-progress --json single.json >single.txt)
+rm -rf -- "$work/results"
+(cd "$work" && scripts/cluster/parallel-tournament.sh --shards 2 --results results -- --teams KWS,VL \
+   --arena-file arenas/cross.txt --seeds 2) >"$work/printed" || fail "relative paths: $(tail -n 3 "$work"/results/shard*.log)"
+whole "$work/printed" 2
 
 # --- a host that runs nothing but says all went well: the wrapper says so ---------------------------
 printf '#!/bin/sh\nexit 0\n' >"$work/bin/ssh"
