@@ -94,6 +94,7 @@ lap "two hosts (--return)"
 # This machine among hosts without a shared folder: GNU parallel copies nothing back from it, so
 # it plays its shards in the results folder itself.
 rm -rf -- "$work/results"
+# shellcheck disable=SC2086
 (cd "$work" && PARALLEL_SSH=$work/bin/ssh scripts/cluster/parallel-tournament.sh -S :,host1 --return --shards 3 \
    --results results -- $options) >"$work/printed"
 whole "$work/printed"
