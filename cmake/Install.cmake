@@ -5,7 +5,9 @@
 #   include/glim/GLIMTeam.h, TeamKit.h, include/glim/interface/, include/glim/support/   the team headers
 #   lib/cmake/GLIM/                                   the CMake package (find_package(GLIM))
 #   lib/pkgconfig/glim.pc                             the pkg-config file
-#   share/glim/arenas/, share/doc/glim/               arena files, the guides and the example team
+#   share/glim/arenas/                                the arena files
+#   share/doc/glim/                                   README.md, docs/, examples/ as in the checkout,
+#                                                     so that the documents' links lead somewhere
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -36,7 +38,10 @@ install(FILES ${PROJECT_BINARY_DIR}/glim.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/
 
 install(DIRECTORY arenas/ DESTINATION ${CMAKE_INSTALL_DATADIR}/glim/arenas FILES_MATCHING PATTERN "*.txt")
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
+# The README links to these two sources.
+install(FILES support/ExitStatus.h DESTINATION ${CMAKE_INSTALL_DOCDIR}/support)
+install(FILES interface/GLIMInterface.h DESTINATION ${CMAKE_INSTALL_DOCDIR}/interface)
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 if(EXISTS ${PROJECT_SOURCE_DIR}/examples)
   install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 endif()

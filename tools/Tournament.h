@@ -315,6 +315,10 @@ struct OptionsRc {
     int shardK = 1, shardN = 1;
     std::string resume;                    // a record file of this run: play only what it lacks
     bool progress = true;
+    // A progress line of its own on standard error every this many seconds, also into a file (a
+    // shard's log); negative: none.
+    double logProgressSeconds = -1;
+    bool checkOnly = false;                // check the options, say how many matches, play none
     // replay
     std::string white, black, arena;
     std::optional<CARDINAL> seed;
@@ -347,6 +351,9 @@ constexpr int STATUS_NOT_STARTED = 3;     // matches the runner could not start 
 // sprt ends with STATUS_DONE when H1 is accepted (the new team is the stronger), and with:
 constexpr int STATUS_H0_ACCEPTED = 4;
 constexpr int STATUS_NO_VERDICT = 5;      // neither hypothesis within --max-pairs
+// Most matches were forfeits of one team: its build is broken, and the verdict says nothing of
+// the teams' strength.
+constexpr int STATUS_FORFEITS = 6;
 
 // Runs glim-tournament with its command line; `teams` replaces the registry (tests bring teams of
 // their own). Returns the process status (STATUS_...).

@@ -1,6 +1,8 @@
 // The command line of glim-tournament, arena files, and the three things it does: play a
 // tournament (or one shard of it), replay one match, merge record files.
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cmath>
@@ -76,7 +78,8 @@ std::string RefusedForSprt(const CLI::App& app, const OptionsRc& o) {
         {"--seeds", "every pair plays a seed of its own"},
         {"--seed-list", "every pair plays a seed of its own"},
         {"--real-random", "the two matches of a pair play the same game"},
-        {"--svg", "the test has no score matrix"}};
+        {"--svg", "the test has no score matrix"},
+        {"--log-progress", "the test's own lines show how far it is"}};
     for (const auto& [name, why] : notHere)
         if (app.count(name) > 0) return std::string(name) + " does not apply: " + why;
     const std::pair<const char*, double> elos[] = {{"--elo0", o.elo0}, {"--elo1", o.elo1}};
@@ -139,6 +142,13 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
                    "Play only the matches missing from this record file of the same run, and complete it");
     bool noProgress = false;
     app.add_flag("--no-progress", noProgress, "No progress line, even on a terminal");
+    app.add_option("--log-progress", o.logProgressSeconds,
+                   "A progress line of its own on standard error every SECONDS seconds (0: after every match), also "
+                   "into a pipe or a file, such as a shard's log")
+        ->check(Within(0.0, 86400.0, "seconds"));
+    app.add_flag("--check-only", o.checkOnly,
+                 "Check the options (teams, plugins, arenas, the file to resume) and say how many matches they "
+                 "choose; play none and write nothing");
 
     CLI::App* replay = app.add_subcommand("replay", "Replay one match with the full report (and the window)");
     replay->add_option("--plugin", o.plugins, "A plugin team's library, FILE[=CODE[:SUFFIX]] (may be repeated)");
@@ -151,6 +161,8 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     replay->add_option("--seed", o.seed, "The seed (default: the arena's game number)");
     replay->add_flag("--letters", o.letters, "The arena file's letters place players and elements");
     replay->add_flag("--headless", o.headless, "No window, no wait at the end");
+    replay->footer("The window animates the match; the key s switches to the statistics alone and back (as glim "
+                   "starts), p pauses, + and - change the pace.");
     replay->add_flag("--real-random", o.realRandom, "Real random play");
 
     CLI::App* merge = app.add_subcommand("merge", "Combine record files (JSON or CSV) into one standings table");
@@ -180,9 +192,11 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     sprt->add_option("--max-pairs", o.maxPairs, "Pairs played at most without a verdict (default 1000)")
         ->check(CLI::Range(1, 100000));
     sprt->footer("The pairs cycle through the arenas that --arenas, --arena-file, --letters and --generated choose; --plugin, -j, "
-                 "--time-limit, --memory-limit, --move-time, --csv and --json apply as in a tournament.\n"
-                 "Exit status: 0 H1 accepted, 4 H0 accepted, 5 no verdict within --max-pairs; 1 an output could not "
-                 "be written, 2 a refused command line, 3 matches could not be started.");
+                 "--time-limit, --memory-limit, --move-time, --csv and --json apply as in a tournament; --check-only checks the teams and "
+                 "arenas and plays nothing.\n"
+                 "Exit status: 0 H1 accepted, 4 H0 accepted, 5 no verdict within --max-pairs, 6 most matches were forfeits of "
+                 "one team (a broken build); 1 an output could not be written, 2 a refused command line, 3 matches could "
+                 "not be started.");
     app.require_subcommand(0, 1);
 
     try {
@@ -195,7 +209,20 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     }
     o.progress = !noProgress;
     if (replay->parsed()) o.command = OptionsRc::CommandEn::REPLAY;
-    if (merge->parsed()) o.command = OptionsRc::CommandEn::MERGE;
+    if (merge->parsed()) {
+        o.command = OptionsRc::CommandEn::MERGE;
+        // A merge reads matches already played: an option that chooses or plays matches would be
+        // ignored, and the table taken for one of other options.
+        for (const CLI::Option* option : app.get_options()) {
+            const std::string name = option->get_name();
+            if (option->count() == 0 || name == "--csv" || name == "--json" || name == "--svg" || name == "--no-progress")
+                continue;
+            message = std::string(PROGRAM) + ": merge: " + name +
+                      " does not apply: merge reads the records of matches already played (it takes the record files, "
+                      "--csv, --json, --svg and --allow-partial)\n";
+            return STATUS_REFUSED;
+        }
+    }
     if (arena->parsed()) o.command = OptionsRc::CommandEn::ARENA;
     if (sprt->parsed()) {
         o.command = OptionsRc::CommandEn::SPRT;
@@ -208,7 +235,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
         message = std::string(PROGRAM) + ": --shard: expected K/N with 1 <= K <= N, got '" + shard + "'\n";
         return STATUS_REFUSED;
     }
-    if (o.shardN > 1 && o.json.empty() && o.csv.empty() && o.resume.empty()) {
+    if (o.shardN > 1 && !o.checkOnly && o.json.empty() && o.csv.empty() && o.resume.empty()) {
         message = std::string(PROGRAM) + ": --shard: the records of a shard must be kept, give --json FILE\n";
         return STATUS_REFUSED;
     }
@@ -521,6 +548,9 @@ int Replay(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     gFrontEndReady = true;
     std::string error;
     GameModeRc mode = frontend::mode;
+    // A replay is there to be watched: the window animates the arena (glim starts with the
+    // statistics alone); GLIM_MODE and the key s still choose either.
+    mode.onlyShowStatistics = false;
     if (!frontend::ApplyModeOverrides(std::getenv("GLIM_MODE"), mode, error)) return Fail(error);
     std::vector<TeamEntry> teams;
     if (!GatherTeams(o, given, teams)) return STATUS_REFUSED;
@@ -966,6 +996,13 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     }
     std::map<int, MatchRecord> kept;
     for (const MatchRecord& r : resumed.records) kept.emplace(r.index, r);
+    if (o.checkOnly) {
+        // Everything a run checks before it opens its outputs has passed.
+        std::string text = "The options hold: " + std::to_string(all.size()) + (all.size() == 1 ? " match" : " matches");
+        if (o.shardN > 1) text += ", shard " + std::to_string(o.shardK) + "/" + std::to_string(o.shardN) + " plays " + std::to_string(matches.size());
+        if (!o.resume.empty()) text += ", " + std::to_string(kept.size()) + " of them in '" + o.resume + "' already";
+        return PrintTable(o, text + "; nothing was played\n");
+    }
 
     // 2. Every output is opened, and checked, before the first match: a bad path loses no work.
     std::vector<RecordOutputRc> outputs;
@@ -1032,7 +1069,29 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
         }
     };
     emitReady();
+    // A log (a shard's, say) gets a line of its own now and then, instead of the terminal's line.
+    const bool logProgress = o.logProgressSeconds >= 0;
+    if (logProgress) conf.progress = false;
+    const auto started = std::chrono::steady_clock::now();
+    auto lastLogged = started;
+    std::size_t done = 0;
+    auto logLine = [&] {
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::string text = "progress: " + std::to_string(done) + "/" + std::to_string(toPlay.size()) + " matches";
+        if (!kept.empty() && done == 0) text += " (" + std::to_string(kept.size()) + " kept from '" + o.resume + "')";
+        text += ", " + Fixed(elapsed, 1) + " s elapsed";
+        if (done > 0 && done < toPlay.size())
+            text += ", about " + Fixed(elapsed / static_cast<double>(done) * static_cast<double>(toPlay.size() - done), 1) + " s to go";
+        WrErrorLine(text);
+    };
+    if (logProgress) logLine();
     RunMatches(conf, toPlay, [&](const MatchRecord& finished) {
+        ++done;
+        const auto now = std::chrono::steady_clock::now();
+        if (logProgress && (done == toPlay.size() || std::chrono::duration<double>(now - lastLogged).count() >= o.logProgressSeconds)) {
+            lastLogged = now;
+            logLine();
+        }
         MatchRecord r = finished;
         const ArenaEntry& arena = conf.arenas[static_cast<std::size_t>(arenaOf[r.index])];
         CompleteRecord(r, arena, o.letters, teams);
@@ -1096,13 +1155,66 @@ std::optional<double> PointsOf(const MatchRecord& r, int newCamp) {
     return (r.winner == WinnerEn::WHITE) == (newCamp == WHITE) ? 1.0 : 0.0;
 }
 
+// The decimals an LLR needs beside its bounds: two, and more while it would look equal to a bound
+// it has not reached (an LLR of +2.937 is not "+2.94" under a bound of +2.944).
+int LlrDecimals(double llr, const SprtBoundsRc& bounds) {
+    if (SprtVerdict(llr, bounds) != SprtVerdictEn::NONE) return 2;
+    int decimals = 2;
+    while (decimals < 9 && (Signed(llr, decimals) == Signed(bounds.lower, decimals) ||
+                            Signed(llr, decimals) == Signed(bounds.upper, decimals)))
+        ++decimals;
+    return decimals;
+}
+
+// The matches of a test that did not end normally, by the team at fault and how they ended, as a
+// tournament counts them: a test whose matches are mostly forfeits measures a broken build, not
+// a weaker one.
+struct SprtFailuresRc {
+    long matches = 0;                                  // matches that ended, counted or not
+    long failed = 0;
+    std::map<std::string, std::array<long, static_cast<std::size_t>(OutcomeEn::OUTCOME_NB)>> byTeam;  // "": none at fault
+    std::optional<MatchRecord> first;
+
+    void Count(const MatchRecord& r) {
+        ++matches;
+        if (r.outcome == OutcomeEn::NORMAL) return;
+        ++failed;
+        const std::string team = r.faultCamp == FaultEn::WHITE ? r.side[0].code
+                                 : r.faultCamp == FaultEn::BLACK ? r.side[1].code
+                                                                 : std::string();
+        ++byTeam[team][static_cast<std::size_t>(r.outcome)];
+        if (!first) first = r;
+    }
+    long Of(const std::string& team) const {
+        const auto it = byTeam.find(team);
+        long n = 0;
+        if (it != byTeam.end())
+            for (long c : it->second) n += c;
+        return n;
+    }
+    // "pf_new 16 (team-failure 12, timeout 4)"
+    std::string Told(const std::string& team, const std::string& label) const {
+        const auto it = byTeam.find(team);
+        if (it == byTeam.end()) return "";
+        std::string kinds;
+        for (std::size_t k = 0; k < it->second.size(); ++k)
+            if (it->second[k] > 0)
+                kinds += (kinds.empty() ? "" : ", ") + std::string(OutcomeWord(static_cast<OutcomeEn>(k))) + " " +
+                         std::to_string(it->second[k]);
+        return label + " " + std::to_string(Of(team)) + " (" + kinds + ")";
+    }
+};
+
 int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     std::vector<TeamEntry> teams;
     if (!GatherTeams(o, given, teams)) return STATUS_REFUSED;
     int newTeam = 0, baseTeam = 0;
-    if (!FindTeam(teams, o.sprtNew, newTeam)) return Fail("sprt: --new: unknown team '" + o.sprtNew + "'; known: " + KnownTeams(teams));
+    // A plugin team is known once its library is given: say so, it is the usual slip.
+    const std::string pluginHint = "; a team built as a plugin is known once its library is given with --plugin FILE[=CODE]";
+    if (!FindTeam(teams, o.sprtNew, newTeam))
+        return Fail("sprt: --new: unknown team '" + o.sprtNew + "'; known: " + KnownTeams(teams) + pluginHint);
     if (!FindTeam(teams, o.sprtBase, baseTeam))
-        return Fail("sprt: --base: unknown team '" + o.sprtBase + "'; known: " + KnownTeams(teams));
+        return Fail("sprt: --base: unknown team '" + o.sprtBase + "'; known: " + KnownTeams(teams) + pluginHint);
     const TeamEntry& nt = teams[static_cast<std::size_t>(newTeam)];
     const TeamEntry& bt = teams[static_cast<std::size_t>(baseTeam)];
     if (newTeam == baseTeam) return Fail("sprt: --new and --base name the same team, " + nt.code + "; the test needs two");
@@ -1118,6 +1230,9 @@ int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
         return Fail("sprt: --max-pairs: " + std::to_string(nbrArenas) + (nbrArenas == 1 ? " arena gives" : " arenas give") +
                     " at most " + std::to_string(distinct) + " different pairs (" + std::to_string(SEED_STATES) +
                     " seeds an arena), got " + std::to_string(o.maxPairs));
+    if (o.checkOnly)
+        return PrintTable(o, "The options hold: at most " + std::to_string(o.maxPairs) + " pairs on " + std::to_string(nbrArenas) +
+                                 (nbrArenas == 1 ? " arena" : " arenas") + "; nothing was played\n");
     std::vector<MatchSpec> matches;
     for (int i = 0; i < o.maxPairs; ++i) {
         const int arena = schedule.arenas[static_cast<std::size_t>(i) % nbrArenas];
@@ -1169,12 +1284,19 @@ int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     std::string uncountedWhy;
     std::vector<MatchRecord> notStarted;
     std::map<int, MatchRecord> ended;
+    SprtFailuresRc failures;
+    auto estimate = [&] {
+        const PairEstimateRc e = EstimateOfPairs(counts);
+        return Signed(e.elo, 1) + " [" + Signed(e.eloLow, 1) + ", " + Signed(e.eloHigh, 1) + "]";
+    };
     auto line = [&] {
         const PairEstimateRc e = EstimateOfPairs(counts);
-        std::string text = "pairs " + std::to_string(counted) + "  LLR " + Signed(llr, 2) + " (" + Signed(bounds.lower, 2) +
-                           ", " + Signed(bounds.upper, 2) + ")  Elo " + Signed(e.elo, 1) + " [" + Signed(e.eloLow, 1) +
-                           ", " + Signed(e.eloHigh, 1) + "]  LOS " + Fixed(100 * e.los, 1) + "%  LL/LD/DD/WD/WW";
+        const int d = LlrDecimals(llr, bounds);
+        std::string text = "pairs " + std::to_string(counted) + "  LLR " + Signed(llr, d) + " (" + Signed(bounds.lower, d) +
+                           ", " + Signed(bounds.upper, d) + ")  Elo " + estimate() + "  LOS " + Fixed(100 * e.los, 1) +
+                           "%  LL/LD/DD/WD/WW";
         for (int k = 0; k < PAIR_OUTCOMES; ++k) text += (k == 0 ? " " : "/") + std::to_string(counts[static_cast<std::size_t>(k)]);
+        if (failures.failed > 0) text += "  failed " + std::to_string(failures.failed);
         say(text);
     };
     auto countReady = [&] {
@@ -1183,6 +1305,7 @@ int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
             if (first == ended.end() || second == ended.end()) return;
             for (const MatchRecord* r : {&first->second, &second->second}) {
                 if (r->outcome == OutcomeEn::NOT_STARTED) continue;
+                failures.Count(*r);
                 for (RecordOutputRc& out : outputs) {
                     out.file->Write(RecordText(out.format, *r, std::nullopt, !out.any));
                     out.any = true;
@@ -1210,6 +1333,8 @@ int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     RunConfRc conf = RunConfOf(o, teams, schedule);
     // The test's own lines show how far it is.
     conf.progress = false;
+    const auto started = std::chrono::steady_clock::now();
+    long played = 0;  // matches that ended, also those beyond the deciding pair
     RunMatches(
         conf, matches,
         [&](const MatchRecord& finished) {
@@ -1217,31 +1342,70 @@ int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
             const ArenaEntry& arena = conf.arenas[static_cast<std::size_t>(matches[static_cast<std::size_t>(r.index)].arena)];
             CompleteRecord(r, arena, o.letters, teams);
             if (r.outcome == OutcomeEn::NOT_STARTED) notStarted.push_back(r);
+            else ++played;
             ended.emplace(r.index, std::move(r));
             countReady();
         },
         [&] { return verdict != SprtVerdictEn::NONE; });
 
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (verdict == SprtVerdictEn::NONE && counted % 10 != 0) line();
     if (uncounted > 0)
         say(std::to_string(uncounted) + (uncounted == 1 ? " pair does" : " pairs do") +
             " not count: a match of it gave no result (" + uncountedWhy + (uncounted > 1 ? ", ..." : "") + ")");
+    // 1. The failures, by team and kind, the first with the command that replays it.
+    bool broken = false;
+    if (failures.failed > 0) {
+        std::string byTeam;
+        for (const auto& [code, label] : {std::pair{nt.code, Printable(nt.code)}, std::pair{bt.code, Printable(bt.code)},
+                                          std::pair{std::string(), std::string("no team at fault")}}) {
+            const std::string told = failures.Told(code, label);
+            if (!told.empty()) byTeam += (byTeam.empty() ? "" : ", ") + told;
+        }
+        say("Failed matches: " + std::to_string(failures.failed) + " of " + std::to_string(failures.matches) + ": " + byTeam);
+        const MatchRecord& f = *failures.first;
+        std::string first = "  first: match " + std::to_string(f.index) + ", " + Printable(f.side[0].code) + " (white) against " +
+                            Printable(f.side[1].code) + " (black), arena " + Printable(f.arena) + ", seed " +
+                            std::to_string(f.seed) + ": " + OutcomeWord(f.outcome);
+        if (f.faultCamp != FaultEn::NONE)
+            first += " of " + Printable(f.side[f.faultCamp == FaultEn::WHITE ? 0 : 1].name) + " (" + FaultWord(f.faultCamp) + ")";
+        if (!f.message.empty()) first += ": " + Printable(f.message);
+        say(first);
+        if (!f.replay.empty()) say("    " + Printable(f.replay));
+        // 2. A test won or lost by forfeits says nothing of strength: a build that fails is broken.
+        for (const TeamEntry* t : {&nt, &bt}) {
+            const long forfeits = failures.Of(t->code);
+            if (2 * forfeits > failures.matches) {
+                broken = true;
+                say("Most matches were forfeits of " + Printable(t->code) + " (" + std::to_string(forfeits) + " of " +
+                    std::to_string(failures.matches) + "): its build is broken, not weaker; the verdict below says "
+                    "nothing of the teams' strength");
+            }
+        }
+    }
+    // 3. The time, and the verdict last: with the hypothesis it takes, the difference the pairs
+    // show, which is not the hypothesis.
+    say("Played " + std::to_string(played) + (played == 1 ? " match" : " matches") + " in " + Fixed(seconds, 1) + " s, " +
+        Fixed(seconds > 0 ? played / seconds : 0.0, 1) + " matches a second");
     int status = STATUS_NO_VERDICT;
-    const std::string played = std::to_string(counted) + (counted == 1 ? " pair" : " pairs");
+    const std::string pairs = std::to_string(counted) + (counted == 1 ? " pair" : " pairs");
+    const std::string measured = "; estimated Elo difference " + estimate();
     if (verdict == SprtVerdictEn::H1) {
-        say("H1 accepted after " + played + ": LLR " + Signed(llr, 2) + " reached the upper bound " +
-            Signed(bounds.upper, 2) + ": " + Printable(nt.code) + " against " + Printable(bt.code) + ", Elo difference " +
-            Signed(o.elo1, 1) + " rather than " + Signed(o.elo0, 1));
+        say("H1 accepted after " + pairs + ": LLR " + Signed(llr, 2) + " reached the upper bound " + Signed(bounds.upper, 2) +
+            ": " + Printable(nt.code) + " against " + Printable(bt.code) + ": H1 (Elo difference " + Signed(o.elo1, 1) +
+            ") rather than H0 (" + Signed(o.elo0, 1) + ")" + measured);
         status = STATUS_DONE;
     } else if (verdict == SprtVerdictEn::H0) {
-        say("H0 accepted after " + played + ": LLR " + Signed(llr, 2) + " reached the lower bound " +
-            Signed(bounds.lower, 2) + ": " + Printable(nt.code) + " against " + Printable(bt.code) + ", Elo difference " +
-            Signed(o.elo0, 1) + " rather than " + Signed(o.elo1, 1));
+        say("H0 accepted after " + pairs + ": LLR " + Signed(llr, 2) + " reached the lower bound " + Signed(bounds.lower, 2) +
+            ": " + Printable(nt.code) + " against " + Printable(bt.code) + ": H0 (Elo difference " + Signed(o.elo0, 1) +
+            ") rather than H1 (" + Signed(o.elo1, 1) + ")" + measured);
         status = STATUS_H0_ACCEPTED;
     } else {
-        say("No verdict after " + played + " (--max-pairs " + std::to_string(o.maxPairs) + "): LLR " + Signed(llr, 2) +
-            " lies between " + Signed(bounds.lower, 2) + " and " + Signed(bounds.upper, 2));
+        const int d = LlrDecimals(llr, bounds);
+        say("No verdict after " + pairs + " (--max-pairs " + std::to_string(o.maxPairs) + "): LLR " + Signed(llr, d) +
+            " lies between " + Signed(bounds.lower, d) + " and " + Signed(bounds.upper, d) + measured);
     }
+    if (broken) status = STATUS_FORFEITS;
     for (RecordOutputRc& out : outputs) {
         out.file->Write(RecordFileEnd(out.format));
         std::string error;

@@ -289,8 +289,10 @@ bool LoadPluginTeam(const PluginRequestRc& request, TeamEntry& entry, std::strin
         return false;
     }
     if (!request.sha256.empty() && sha256 != request.sha256) {
+        const std::string code = request.code.empty() ? PluginFileCode(path) : request.code;
         error = where + "has SHA-256 " + sha256 + ", not the expected " + request.sha256 +
-                ": it is another build of the library";
+                ": it is another build of the library; give the build that has that hash (keep a copy of a build "
+                "whose matches you will replay), or leave out --plugin-sha256 " + code + "=... to take this one";
         return false;
     }
     const int copy = MemoryCopy(bytes, error);

@@ -60,6 +60,26 @@ cluster_parse() {
   program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 }
 
+# Asks glim-tournament whether it takes the tournament options (teams, arenas, plugins, ...) before
+# anything is created, submitted or played: a bad option is told here, once, not by every shard
+# after a trip through the queue. Its message is passed on with the program's status. Given the
+# shards to play, the first of them that has a records file already is held against it: a file of
+# another run (other options) is told here too.
+cluster_check_options() {
+  local said status=0 k resume=()
+  for k in "$@"; do
+    if [ -e "$results/shard$k.json" ]; then
+      resume=(--shard "$k/$shards" --resume "$results/shard$k.json")
+      break
+    fi
+  done
+  said=$("$program" "${tournament_options[@]}" "${resume[@]}" --check-only 2>&1) || status=$?
+  if [ $status -ne 0 ]; then
+    echo "$cluster_name: ${said:-glim-tournament ended with status $status}; nothing was started" >&2
+    exit $status
+  fi
+}
+
 # Creates the results folder (once the command line is found good) and makes its path absolute.
 cluster_results_folder() {
   mkdir -p -- "$results" || { echo "$cluster_name: cannot create the folder '$results'" >&2; exit 1; }

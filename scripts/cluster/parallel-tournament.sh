@@ -33,23 +33,30 @@ cluster_own_option() {
 }
 cluster_parse "$@"
 [ $return_files -eq 0 ] || [ -n "$hosts" ] || cluster_fail "--return needs hosts (-S)"
+[ "$hosts" != ":" ] || return_files=0  # this machine alone shares DIR with itself
 command -v parallel >/dev/null || { echo "$cluster_name: GNU parallel not found (Debian: apt-get install parallel)" >&2; exit 1; }
+# shellcheck disable=SC2046
+cluster_check_options $(seq 1 "$shards")
 cluster_results_folder
 
 play=$(printf '%q ' "$program" "${tournament_options[@]}")
+# The shards run in this folder, so that the options' relative paths (an arena file, a plugin)
+# name what they name here.
+caller=$(printf '%q' "$PWD")
 place=()
 if [ $return_files -eq 1 ]; then
-  # On the host: in a fresh folder, removed after the records came back.
-  files='shard{}'
+  # On a host: in a fresh folder, removed after the records came back. This machine (':' among
+  # the hosts) gets no copy back from GNU parallel: it plays here, into DIR itself.
   place=(--workdir ... --return 'shard{}.json' --return 'shard{}.log' --cleanup)
+  start="out=shard{}; if [ \"\$PARALLEL_SSHLOGIN\" = : ]; then cd $caller; out=$(printf '%q' "$results")/shard{}; fi; "
 else
-  files="$(printf '%q' "$results")/shard{}"
+  start="cd $caller 2>/dev/null; out=$(printf '%q' "$results")/shard{}; "
 fi
 hosts_option=()
 [ -z "$hosts" ] || hosts_option=(-S "$hosts")
 status=0
 (cd -- "$results" && parallel --jobs 1 --joblog "$results/parallel.log" "${hosts_option[@]}" "${place[@]}" \
-   "$play--no-progress --shard {}/$shards --resume $files.json >$files.log 2>&1" \
+   "$start$play--no-progress --log-progress 60 --shard {}/$shards --resume \"\$out.json\" >\"\$out.log\" 2>&1" \
    ::: $(seq 1 "$shards")) || status=$?
 if [ $status -ne 0 ]; then
   # The job log's first column is the job's number, which is its shard's.

@@ -11,4 +11,7 @@ shift 3
 k=${SLURM_ARRAY_TASK_ID:?run this as a task of an array job (sbatch --array=1-N)}
 cpus=${SLURM_CPUS_PER_TASK:-1}
 [ "$cpus" -le 256 ] || cpus=256
-exec "$program" "$@" -j "$cpus" --no-progress --shard "$k/$shards" --resume "$results/shard$k.json"
+# The log is appended to by every task that plays this shard: each begins with a line of its own,
+# and a progress line follows every minute.
+echo "shard $k/$shards: job ${SLURM_ARRAY_JOB_ID:-?}_$k on $(hostname -s) with $cpus CPUs, $(date -u +%Y-%m-%dT%H:%M:%SZ)"
+exec "$program" "$@" -j "$cpus" --no-progress --log-progress 60 --shard "$k/$shards" --resume "$results/shard$k.json"

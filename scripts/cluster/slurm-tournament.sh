@@ -42,10 +42,13 @@ if [ -n "$only" ]; then
   tasks=$only
 fi
 case "$results" in *%*|*\\*) cluster_fail "--results: a folder without '%' or '\\' please (Slurm reads them in the names of its logs)" ;; esac
+IFS=, read -r -a picked <<<"${only:-$(seq -s, 1 "$shards")}"
+cluster_check_options "${picked[@]}"
 command -v sbatch >/dev/null || { echo "$cluster_name: sbatch not found; run this where Slurm's commands are" >&2; exit 1; }
 cluster_results_folder
 
-array=$(sbatch --parsable --array="$tasks" --cpus-per-task="$cpus" --output="$results/shard%a.log" \
+# A shard's log is appended to: a task submitted again (--only) keeps what the one before said.
+array=$(sbatch --parsable --array="$tasks" --cpus-per-task="$cpus" --output="$results/shard%a.log" --open-mode=append \
           "$here/shard.sbatch" "$program" "$shards" "$results" "${tournament_options[@]}")
 array=${array%%;*}
 merge=$(sbatch --parsable --dependency="afterany:$array" --output="$results/merge.log" \

@@ -91,6 +91,22 @@ for host in host1 host2; do
   [ -z "$(find "$work/hosts/$host" -name 'shard*')" ] || fail "$host kept the shard's files: $(find "$work/hosts/$host")"
 done
 lap "two hosts (--return)"
+# This machine among hosts without a shared folder: GNU parallel copies nothing back from it, so
+# it plays its shards in the results folder itself.
+rm -rf -- "$work/results"
+# shellcheck disable=SC2086
+(cd "$work" && PARALLEL_SSH=$work/bin/ssh scripts/cluster/parallel-tournament.sh -S :,host1 --return --shards 3 \
+   --results results -- $options) >"$work/printed"
+whole "$work/printed"
+grep -qx host1 "$work/hosts/logins" || fail "no shard was played on host1"
+rm -f -- "$work/hosts/logins"
+[ -z "$(find "$work/hosts/host1" -name 'shard*')" ] || fail "host1 kept the shard's files: $(find "$work/hosts/host1")"
+# Every shard's log tells its progress as it goes, whole lines into a file.
+for k in 1 2 3; do
+  grep -q '^progress: 0/[0-9]* matches, ' "$work/results/shard$k.log" ||
+    fail "shard $k's log has no progress line: $(head -3 "$work/results/shard$k.log")"
+done
+lap "this machine and a host (--return)"
 
 # --- options passed on as they are, whatever they hold ----------------------------------------------
 # An arena file whose name has a blank, quotes and a dollar sign, on the hosts and here.
@@ -106,16 +122,50 @@ for hosts in "" "-S host1,host2 --return"; do
 done
 lap "a strange arena file name"
 
-# --- options that glim-tournament refuses: every shard fails, and the wrapper says what it said ----
+# --- options that glim-tournament refuses: told before any shard is played -------------------------
 rm -rf -- "$work/results"
 status=0
 (cd "$work" && scripts/cluster/parallel-tournament.sh --shards 2 --results results -- --teams KWS,XX) \
   >"$work/printed" 2>"$work/said" || status=$?
 [ $status -eq 2 ] || fail "a refused option: status $status, expected 2"
-[ ! -s "$work/printed" ] && [ ! -e "$work/results/table.txt" ] || fail "a refused option: a table was printed or written"
-grep -qF "parallel-tournament: shards 1,2 of 2 failed; shard 1 said: glim-tournament: unknown team 'XX'" "$work/said" &&
-  grep -qF "merge-shards: no shard has records in '$work/results'" "$work/said" ||
+[ ! -s "$work/printed" ] && [ ! -e "$work/results" ] || fail "a refused option: a table was printed or results written"
+[ "$(wc -l <"$work/said")" -eq 1 ] &&
+  grep -qF "parallel-tournament: glim-tournament: unknown team 'XX'; known: " "$work/said" &&
+  grep -qF "; nothing was started" "$work/said" ||
   fail "a refused option: the wrapper said $(cat "$work/said")"
+
+# --- a records file of another run: told before anything is played, the file left as it was ------
+rm -rf -- "$work/results"
+mkdir -p "$work/results"
+cp "$work/single.json" "$work/results/shard1.json"
+status=0
+(cd "$work" && scripts/cluster/parallel-tournament.sh --shards 2 --results results -- --teams KWS,VL --arena-file "$arena" \
+   --seeds 2) >"$work/printed" 2>"$work/said" || status=$?
+[ $status -eq 2 ] && [ "$(wc -l <"$work/said")" -eq 1 ] &&
+  grep -qF "parallel-tournament: glim-tournament: --resume: '$work/results/shard1.json' holds the records of another run (shard 1/1 and 1/2); give the options it was played with; nothing was started" "$work/said" ||
+  fail "a file of another run: status $status, the wrapper said $(cat "$work/said")"
+cmp -s "$work/single.json" "$work/results/shard1.json" || fail "a file of another run was changed"
+[ ! -e "$work/results/shard2.log" ] || fail "a file of another run: a shard was played"
+
+# --- a shard that fails as it plays (the first file is of this run, the second is not) -------------
+rm -rf -- "$work/results"
+mkdir -p "$work/results"
+"$PROGRAM" --teams KWS,VL --arena-file "$arena" --seeds 2 --shard 1/2 --no-progress --json "$work/results/shard1.json" >/dev/null
+cp "$work/single.json" "$work/results/shard2.json"
+status=0
+(cd "$work" && scripts/cluster/parallel-tournament.sh --shards 2 --results results -- --teams KWS,VL --arena-file "$arena" \
+   --seeds 2) >"$work/printed" 2>"$work/said" || status=$?
+[ $status -eq 2 ] || fail "a failing shard: status $status, expected 2"
+grep -qF "parallel-tournament: shards 2 of 2 failed; shard 2 said: glim-tournament: --resume: '$work/results/shard2.json' holds the records of another run" "$work/said" ||
+  fail "a failing shard: the wrapper said $(cat "$work/said")"
+
+# --- relative paths in the options name what they name where the command was typed -----------------
+ln -s "$SOURCE_DIR/arenas" "$work/arenas"
+(cd "$work" && "$PROGRAM" --teams KWS,VL --arena-file arenas/cross.txt --seeds 2 --no-progress --json single.json >single.txt)
+rm -rf -- "$work/results"
+(cd "$work" && scripts/cluster/parallel-tournament.sh --shards 2 --results results -- --teams KWS,VL \
+   --arena-file arenas/cross.txt --seeds 2) >"$work/printed" || fail "relative paths: $(tail -n 3 "$work"/results/shard*.log)"
+whole "$work/printed" 2
 
 # --- a host that runs nothing but says all went well: the wrapper says so ---------------------------
 printf '#!/bin/sh\nexit 0\n' >"$work/bin/ssh"

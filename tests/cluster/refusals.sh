@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The cluster scripts refuse a command line they cannot carry out with one line naming the fault
 # and status 2, before they submit, play or create anything: a bad number of shards or CPUs, a
-# shard that does not exist, a folder Slurm would read as a pattern, and tournament options that
-# the scripts set themselves (the records, the shard, -j) or that are not a tournament's.
+# shard that does not exist, a folder Slurm would read as a pattern, tournament options that the
+# scripts set themselves (the records, the shard, -j) or that are not a tournament's, and options
+# that glim-tournament itself refuses (asked with --check-only, before anything is submitted).
 # Usage: refusals.sh SOURCE_DIR PROGRAM (the built glim-tournament)
 set -euo pipefail
 SOURCE_DIR=$1 PROGRAM=$2
@@ -32,12 +33,15 @@ cases=(
   "parallel|--shards 3 --results R -S|-S needs a list of hosts"
   "parallel|--shards 3 --results R -- --csv x.csv|'--csv': the script writes the records itself"
   "parallel|--shards 0 --results R|--shards: give the number of shards"
+  "slurm|--shards 3 --results R -- --teams KWS,XX|glim-tournament: unknown team 'XX'"
+  "parallel|--shards 3 --results R -- --arenas 1 --arena-file /nonexistent.txt|glim-tournament: arena file '/nonexistent.txt': cannot be read"
+  "slurm|--shards 3 --results R -- --teams KWS,VL --gauntlet DH|glim-tournament: --gauntlet: team 'DH' is not among the chosen teams"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r script arguments expected <<<"$c"
   read -r -a words <<<"${arguments//R/$work/never}"
   status=0
-  "$SOURCE_DIR/scripts/cluster/$script-tournament.sh" "${words[@]}" >"$work/out" 2>"$work/err" || status=$?
+  GLIM_TOURNAMENT=$PROGRAM "$SOURCE_DIR/scripts/cluster/$script-tournament.sh" "${words[@]}" >"$work/out" 2>"$work/err" || status=$?
   [ $status -eq 2 ] || fail "$script $arguments: status $status, expected 2"
   [ ! -s "$work/out" ] || fail "$script $arguments: printed $(cat "$work/out")"
   [ "$(wc -l <"$work/err")" -eq 1 ] || fail "$script $arguments: not one line: $(cat "$work/err")"

@@ -5,7 +5,8 @@
 #   - the array job's merged table is byte for byte the table of a single run of the same options
 #     (the call times aside, which are the machine's), and the shards' records are its records;
 #   - a shard cancelled mid-run leaves part of its records; the merge job names it as missing; the
-#     shard submitted again is resumed, and then the table and records are whole.
+#     shard submitted again is resumed, and then the table and records are whole, and the shard's
+#     log holds what both of its tasks said.
 # Usage: slurm.sh SOURCE_DIR PROGRAM (the built glim-tournament)
 set -euo pipefail
 SOURCE_DIR=$1 PROGRAM=$2
@@ -187,6 +188,11 @@ wait_for 300 no_jobs || fail "the jobs did not end within 300 s"
 whole
 [ -z "$(comm -23 "$work/kept" <(timings_of "$work/results/shard2.json"))" ] ||
   fail "matches of the cancelled shard were played again instead of kept"
+# The shard's log keeps what the cancelled task said above what the task submitted again said,
+# each from its first line on, with progress lines as they played.
+[ "$(grep -c '^shard 2/3: job [0-9]*_2 on ' "$work/results/shard2.log")" -eq 2 ] ||
+  fail "shard 2's log does not hold both tasks: $(cat "$work/results/shard2.log")"
+grep -q '^progress: 0/[0-9]* matches' "$work/results/shard2.log" || fail "shard 2's log has no progress line"
 lap "shard 2 resumed, merge job"
 
 echo "slurm: table and records of the array job equal the single run, also after a cancelled shard was resumed"

@@ -146,7 +146,9 @@ TEST(PluginVersions, AReplayRefusesAnotherBuildOfItsLibraryAndTakesTheSameOne) {
     const RunRc refused = Shell(replay + " --headless");
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err, "glim-tournament: plugin '" + library + "' has SHA-256 " + rebuilt + ", not the expected " +
-                               built + ": it is another build of the library\n");
+                               built + ": it is another build of the library; give the build that has that hash (keep a "
+                               "copy of a build whose matches you will replay), or leave out --plugin-sha256 mine=... to "
+                               "take this one\n");
     EXPECT_EQ(refused.out.find("Plugin"), std::string::npos) << refused.out;
 
     // Without an expected content a replay takes whatever the file holds, as it always did.
@@ -226,7 +228,9 @@ TEST(PluginVersions, EveryRefusedPluginWordGetsOneLine) {
          "--plugin-sha256: the code 'wanderers' is given twice"},
         {{"--plugin", w + "=w1", "--plugin-sha256", "wanderers=" + sha}, "--plugin-sha256: no --plugin has the code 'wanderers'"},
         {{"--plugin", w, "--plugin-sha256", "wanderers=" + std::string(64, '0')},
-         "plugin '" + w + "' has SHA-256 " + sha + ", not the expected " + std::string(64, '0') + ": it is another build of the library"},
+         "plugin '" + w + "' has SHA-256 " + sha + ", not the expected " + std::string(64, '0') +
+             ": it is another build of the library; give the build that has that hash (keep a copy of a build whose "
+             "matches you will replay), or leave out --plugin-sha256 wanderers=... to take this one"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

@@ -45,9 +45,23 @@ quietly() {
 step "install the game into $prefix"
 quietly cmake --install "$build_dir" --prefix "$prefix"
 for f in bin/glim bin/glim-tournament lib/libglim.a include/glim/GLIMTeam.h include/glim/TeamKit.h \
-         lib/cmake/GLIM/GLIMConfig.cmake lib/pkgconfig/glim.pc; do
+         lib/cmake/GLIM/GLIMConfig.cmake lib/pkgconfig/glim.pc share/glim/arenas/duel.txt \
+         share/doc/glim/docs/writing-a-team.md share/doc/glim/examples/$team/CMakeLists.txt; do
     [[ -e $prefix/$f ]] || fail "the installation lacks $f"
 done
+
+step "every link of the installed documents leads to an installed file"
+# Links to other documents and files, relative to the document; web addresses and anchors aside.
+broken=$(cd "$prefix/share/doc/glim" && find . -name '*.md' -print0 | xargs -0 perl -ne '
+    while (/\]\(([^)\s]+)\)/g) {
+        my $to = $1;
+        next if $to =~ m{^(https?:|mailto:|#)};
+        $to =~ s/#.*//;
+        (my $dir = $ARGV) =~ s{[^/]*$}{};
+        print "$ARGV: $to\n" unless -e "$dir$to";
+    }')
+[[ -z $broken ]] || fail "links of the installed documents lead nowhere:
+$broken"
 
 step "build the example team with its CMake package and run its test"
 cp -r "$example_dir" "$work/$team"

@@ -141,15 +141,18 @@ TEST(MoveTime, ASlowCallForfeitsTheMatchNamingTheTeamAndTheKind) {
 }
 
 // The sequential test takes the limit as a tournament does: the slow base team forfeits every
-// match, and the new team wins the pairs.
+// match, the new team wins the pairs, and the test names the failures by kind and the slow team
+// as a build that fails rather than a weaker one.
 TEST(MoveTime, TheSequentialTestTakesTheLimit) {
     const std::string json = TempPath("sprt.json");
     std::string out;
     const int status = RunMain({"sprt", "--new", "KWS", "--base", "SLH", "--elo1", "200", "--arenas", "0", "-j", "2",
                                 "--move-time", "50", "--json", json},
                                out, WithSlowTeams());
-    EXPECT_EQ(status, STATUS_DONE) << out;
+    EXPECT_EQ(status, STATUS_FORFEITS) << out;
     EXPECT_NE(out.find("H1 accepted after "), std::string::npos) << out;
+    EXPECT_NE(out.find("Failed matches: 16 of 16: SLH 16 (move-time 16)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Most matches were forfeits of SLH (16 of 16)"), std::string::npos) << out;
     const std::vector<MatchRecord> records = RecordsOf(json);
     ASSERT_FALSE(records.empty());
     for (const MatchRecord& r : records) {
