@@ -626,7 +626,6 @@ TEST_F(RecordsDamage, MergeRefusesWithTheRightLineOrGivesTheReferenceInIndexOrde
     CheckMerge(clean, *ref_);
     const std::vector<DamageRc> cases = Damages(*ref_, variant_);
     ASSERT_GT(cases.size(), 100u);
-    std::printf("%zu damaged shard sets\n", cases.size());
     for (const DamageRc& d : cases) {
         CheckMerge(d, *ref_);
         for (int k = 1; k <= SHARDS; ++k) std::remove(d.path[k].c_str());
