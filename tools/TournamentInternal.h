@@ -99,6 +99,7 @@ std::string RecordFileEnd(RecordFormatEn format);
 // One output of the runner, opened before the first match, written through as records come (so
 // that a run that is stopped keeps what it played) and checked at every write: "-" is standard
 // output. A failed write is kept and reported by Close; the run goes on for the other outputs.
+// A file on disk is locked while it is open: a second run that names it is refused.
 class OutputFile {
 public:
     explicit OutputFile(std::string path) : path_(std::move(path)) {}
@@ -106,10 +107,17 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
     const std::string& Path() const { return path_; }
-    // Creates (or empties) the file; FALSE with one line in `error`.
+    // Creates (or empties) the file; FALSE with one line in `error`, also when another run holds it.
     bool Open(std::string& error);
-    // Opens an existing file to write after its end.
-    bool OpenToAppend(std::string& error);
+    // Writes `text` into a new file beside the path, which then takes the file's place at once (so
+    // that the file is never seen half written); the new file stays open for further writes. With
+    // `onlyNew`, a file that appeared at the path meanwhile is left alone and refused as another
+    // run's.
+    bool OpenReplacing(const std::string& text, std::string& error, bool onlyNew = false);
+    // From now on the file ends with `end` after every write (a JSON record file's closing
+    // brackets), so that it is a whole document however the run stops; standard output and
+    // other streams get it at Close.
+    void KeepEnd(const std::string& end);
     void Write(const std::string& text);
     // Everything written reached the file (or standard output); FALSE with one line in `error`.
     bool Close(std::string& error);
@@ -118,8 +126,15 @@ private:
     std::string path_;
     int fd_ = -1;
     bool console_ = false;
+    bool seekable_ = false;   // a file on disk: the end is written after every write
+    std::string end_;
     int failure_ = 0;   // errno of the first failed write
 };
+
+// Takes the lock of a record file on disk open as `fd` (the lock every OutputFile takes); FALSE
+// with one line in `error` when another run holds it. Other files, and file systems without
+// locks, pass.
+bool LockOutput(int fd, const std::string& path, std::string& error);
 
 // Writes `text` as the whole of `path` at once: into a new file beside it that then takes its
 // place, so that the file is never seen half written.

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,8 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -37,11 +40,14 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// Two names of one file: the same words, or paths that lead to the same place ("-" is standard
-// output, the same only as itself).
+// Two names of one file: the same words, or names of one file on disk (a hard link or a symbolic
+// link included), or paths that lead to the same place when the file is not there yet ("-" is
+// standard output, the same only as itself).
 bool SameFile(const std::string& a, const std::string& b) {
     if (a == b) return true;
     if (a == "-" || b == "-") return false;
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     std::error_code ea, eb;
     const auto pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
     const auto pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
@@ -273,8 +279,13 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
         for (std::size_t j = 0; j < i; ++j) {
             if (!outputs[i].second->empty() && !outputs[j].second->empty() &&
                 SameFile(*outputs[i].second, *outputs[j].second)) {
-                message = std::string(PROGRAM) + ": " + outputs[j].first + " and " + outputs[i].first + " name the same file '" +
-                          *outputs[i].second + "'\n";
+                const std::string& a = *outputs[j].second;
+                const std::string& b = *outputs[i].second;
+                message = std::string(PROGRAM) + ": " +
+                          (a == b ? std::string(outputs[j].first) + " and " + outputs[i].first + " name the same file '" + a + "'"
+                                  : std::string(outputs[j].first) + " '" + a + "' and " + outputs[i].first + " '" + b +
+                                        "' are one file") +
+                          "\n";
                 return STATUS_REFUSED;
             }
         }
@@ -762,6 +773,10 @@ std::string MatchListOptions(const OptionsRc& o, const std::vector<TeamEntry>& t
     // A limit on the time of a call decides matches: records played under another one are not of
     // this run.
     if (o.moveTimeMs > 0) text += " --move-time " + Shortest(o.moveTimeMs);
+    // So do the limits of a match (a match stopped at 10 s may end at 30 s); named when they are
+    // not the defaults, so that the files of earlier runs keep their identity.
+    if (o.timeLimit != OptionsRc{}.timeLimit) text += " --time-limit " + Shortest(o.timeLimit);
+    if (o.memoryLimitMb != DEFAULT_MEMORY_LIMIT_MB) text += " --memory-limit " + std::to_string(o.memoryLimitMb);
     // Another build of a plugin team's library plays other matches.
     for (int t : schedule.teams) {
         const TeamEntry& team = teams[static_cast<std::size_t>(t)];
@@ -811,24 +826,53 @@ RecordFormatEn FormatOfName(const std::string& path) {
     return path.size() >= 4 && Lower(path.substr(path.size() - 4)) == ".csv" ? RecordFormatEn::CSV : RecordFormatEn::JSON;
 }
 
-// Reads the file to resume: the records of this very run that it holds. A file that does not exist
-// yet is a run not started. FALSE with the message printed.
-bool ReadResumed(const std::string& path, const RunIdentityRc& run, const std::vector<MatchSpec>& matches,
-                 RecordFileRc& file, bool& exists) {
-    std::error_code ec;
-    exists = std::filesystem::exists(path, ec);
-    file.format = FormatOfName(path);
-    if (!exists) return true;
-    std::string text, error;
-    if (!ReadTextFile(path, MAX_RECORD_FILE_BYTES, text, error) || !ReadRecordFile(text, file, error)) {
-        Fail("--resume: '" + path + "': " + error);
-        return false;
+// A descriptor closed when it goes out of scope.
+struct OpenFdRc {
+    int fd = -1;
+    OpenFdRc() = default;
+    OpenFdRc(const OpenFdRc&) = delete;
+    OpenFdRc& operator=(const OpenFdRc&) = delete;
+    ~OpenFdRc() {
+        if (fd >= 0) ::close(fd);
     }
+};
+
+// What a match of the schedule is, as its record names it.
+std::string MatchText(const MatchSpec& m, const std::vector<TeamEntry>& teams, const ScheduleRc& schedule) {
+    return teams[static_cast<std::size_t>(m.white)].code + " against " + teams[static_cast<std::size_t>(m.black)].code +
+           " on arena " + schedule.arenaList[static_cast<std::size_t>(m.arena)].id + ", seed " + std::to_string(m.seed) +
+           (m.repetition > 0 ? ", repetition " + std::to_string(m.repetition) : "");
+}
+
+// Reads the file to resume: the records of this very run that it holds, each the very match of
+// the schedule that its index names. The file is locked first, and `lock` keeps it so until the
+// file has been written anew: two runs never resume one file at once. A file that does not exist
+// yet, or is empty, is a run not started. A status after a refusal, with the message printed; -1
+// when the run can go on.
+int ReadResumed(const std::string& path, const RunIdentityRc& run, const std::vector<MatchSpec>& matches,
+                const std::vector<TeamEntry>& teams, const ScheduleRc& schedule, RecordFileRc& file, bool& exists,
+                OpenFdRc& lock) {
+    file.format = FormatOfName(path);
+    const std::string where = "--resume: '" + path + "'";
+    lock.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    exists = lock.fd >= 0;
+    if (!exists && errno == ENOENT) return -1;
+    if (!exists) return Fail(where + ": cannot be read (" + std::strerror(errno) + ")");
+    struct stat st {};
+    if (::fstat(lock.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return Fail(where + (S_ISDIR(st.st_mode) ? ": is a directory, not a file" : ": is not a file on disk"));
+    std::string text, error;
+    if (!LockOutput(lock.fd, path, error)) return Fail(error, STATUS_OUTPUT_FAILED);
+    if (!ReadUpTo(lock.fd, MAX_RECORD_FILE_BYTES, true, text, error)) return Fail(where + ": " + error);
+    if (text.empty()) {
+        exists = false;
+        return -1;
+    }
+    if (!ReadRecordFile(text, file, error)) return Fail(where + ": " + error);
     if (!file.run) {
-        if (file.records.empty()) return true;
-        Fail("--resume: '" + path + "' carries no run identity (written by sprt, or by an older " + PROGRAM +
-             "), so its matches cannot be told to be this run's");
-        return false;
+        if (file.records.empty()) return -1;
+        return Fail(where + " carries no run identity (written by sprt, or by an older " + PROGRAM +
+                    "), so its matches cannot be told to be this run's");
     }
     if (!SameRun(*file.run, run)) {
         const RunIdentityRc& had = *file.run;
@@ -836,22 +880,28 @@ bool ReadResumed(const std::string& path, const RunIdentityRc& run, const std::v
         if (had.shardK != run.shardK || had.shardN != run.shardN)
             why = "shard " + std::to_string(had.shardK) + "/" + std::to_string(had.shardN) + " and " +
                   std::to_string(run.shardK) + "/" + std::to_string(run.shardN);
-        Fail("--resume: '" + path + "' holds the records of another run (" + why + "); give the options it was played with");
-        return false;
+        return Fail(where + " holds the records of another run (" + why + "); give the options it was played with");
     }
-    std::set<int> ours, seen;
-    for (const MatchSpec& m : matches) ours.insert(m.index);
+    std::map<int, const MatchSpec*> ours;
+    for (const MatchSpec& m : matches) ours.emplace(m.index, &m);
+    std::set<int> seen;
     for (const MatchRecord& r : file.records) {
-        if (!seen.insert(r.index).second) {
-            Fail("--resume: '" + path + "' holds match " + std::to_string(r.index) + " twice");
-            return false;
-        }
-        if (ours.count(r.index) == 0) {
-            Fail("--resume: '" + path + "': match " + std::to_string(r.index) + " is not a match of this run");
-            return false;
-        }
+        if (!seen.insert(r.index).second) return Fail(where + " holds match " + std::to_string(r.index) + " twice");
+        const auto it = ours.find(r.index);
+        if (it == ours.end())
+            return Fail(where + ": match " + std::to_string(r.index) + " is not a match of this run" +
+                        (run.shardN > 1 && r.index < run.matches
+                             ? "'s shard " + std::to_string(run.shardK) + "/" + std::to_string(run.shardN)
+                             : " (" + std::to_string(run.matches) + " matches)"));
+        const MatchSpec& m = *it->second;
+        if (r.side[0].code != teams[static_cast<std::size_t>(m.white)].code ||
+            r.side[1].code != teams[static_cast<std::size_t>(m.black)].code ||
+            r.arena != schedule.arenaList[static_cast<std::size_t>(m.arena)].id || r.seed != m.seed ||
+            r.repetition != m.repetition)
+            return Fail(where + ": the record of match " + std::to_string(r.index) + " is not that match (" +
+                        MatchText(m, teams, schedule) + ")");
     }
-    return true;
+    return -1;
 }
 
 // The teams and arenas the options choose, into `schedule`: the teams by code or name (every
@@ -981,8 +1031,11 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     // 1. The records a resumed file holds already: those matches are not played again.
     RecordFileRc resumed;
     bool resumedExists = false;
+    OpenFdRc resumedLock;
     if (!o.resume.empty()) {
-        if (!ReadResumed(o.resume, run, matches, resumed, resumedExists)) return STATUS_REFUSED;
+        if (const int refused = ReadResumed(o.resume, run, matches, teams, schedule, resumed, resumedExists, resumedLock);
+            refused >= 0)
+            return refused;
         if (resumed.run) run.date = resumed.run->date;  // the run began then
         // --json or --csv may name the file too: it is then of that kind.
         const bool jsonNamesIt = !o.json.empty() && SameFile(o.json, o.resume);
@@ -1013,21 +1066,30 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
         RecordOutputRc out{std::make_unique<OutputFile>(*path), format, false, false};
         std::string error;
         if (!out.file->Open(error)) return Fail(error, STATUS_OUTPUT_FAILED);
+        out.file->KeepEnd(RecordFileEnd(format));
         out.file->Write(RecordFileHead(format, run));
         outputs.push_back(std::move(out));
     }
     if (!o.resume.empty()) {
-        // The file is first rewritten whole with the records it has (in one step, so that it is
-        // never lost), then grows as matches end.
+        // The file is first written anew with the records it has (in one step, so that it is
+        // never lost, and locked before it takes the old one's place), then grows as matches end.
         std::vector<MatchRecord> had;
         for (const auto& [index, r] : kept) had.push_back(r);
         std::string text = RecordFileHead(resumed.format, run);
         for (std::size_t i = 0; i < had.size(); ++i) text += RecordText(resumed.format, had[i], run, i == 0);
         RecordOutputRc out{std::make_unique<OutputFile>(o.resume), resumed.format, true, !had.empty()};
+        out.file->KeepEnd(RecordFileEnd(resumed.format));
         std::string error;
-        if (!ReplaceFile(o.resume, text, error) || !out.file->OpenToAppend(error))
-            return Fail(error, STATUS_OUTPUT_FAILED);
+        // A file that was not there must not be there when it takes its place: another run made it.
+        if (!out.file->OpenReplacing(text, error, resumedLock.fd < 0)) return Fail(error, STATUS_OUTPUT_FAILED);
+        ::close(resumedLock.fd);
+        resumedLock.fd = -1;
         outputs.push_back(std::move(out));
+        const std::size_t toPlay = matches.size() - had.size();
+        WrErrorLine(std::string(PROGRAM) + ": --resume: '" + o.resume + "' kept " + std::to_string(had.size()) + " of the " +
+                    std::to_string(matches.size()) + (matches.size() == 1 ? " match" : " matches") +
+                    (o.shardN > 1 ? " of shard " + std::to_string(o.shardK) + "/" + std::to_string(o.shardN) : "") + ", " +
+                    std::to_string(toPlay) + " to play");
     }
     std::unique_ptr<OutputFile> svg;
     if (!o.svg.empty()) {
@@ -1103,7 +1165,6 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     // 4. The ends of the files, the table and the picture.
     int status = 0;
     for (RecordOutputRc& out : outputs) {
-        out.file->Write(RecordFileEnd(out.format));
         std::string error;
         const bool closed = out.file->Close(error);
         if (!closed) status = Fail(error, STATUS_OUTPUT_FAILED);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -370,7 +371,8 @@ bool RecordFromJson(const json& j, MatchRecord& r, std::string& error) {
     r.seconds = j.value("seconds", 0.0);
     r.replay = j.value("replay", std::string());
     const std::string where = "record " + std::to_string(r.index) + ": ";
-    if (!ParseWinner(winner, r.winner)) error = where + "unknown winner '" + winner + "'";
+    if (r.index < 0) error = where + "a match index is never negative";
+    else if (!ParseWinner(winner, r.winner)) error = where + "unknown winner '" + winner + "'";
     else if (!ParseOutcome(outcome, r.outcome)) error = where + "unknown outcome '" + outcome + "'";
     else if (!ParseFault(fault, r.faultCamp)) error = where + "unknown fault camp '" + fault + "'";
     return error.empty();
@@ -531,35 +533,22 @@ bool CsvReal(const std::string& field, double& value) {
 
 bool ReadCsv(std::string text, RecordFileRc& file, std::string& error) {
     file.format = RecordFormatEn::CSV;
-    // Every row is written whole with its line end: a last line without one was cut short when the
-    // run stopped, unless it holds every field.
-    std::string cut;
+    // Every row is written whole with its line end, in one write: a last line without one was cut
+    // short when the run stopped (even one that holds every field may have lost the end of its
+    // last), so it is no record.
     if (!text.empty() && text.back() != '\n') {
         const std::size_t lastEnd = text.rfind('\n');
-        if (lastEnd != std::string::npos) {
-            cut = text.substr(lastEnd + 1);
-            text.erase(lastEnd + 1);
-        }
+        text.erase(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+        file.stopped = true;
     }
     std::vector<std::vector<std::string>> rows;
     std::vector<int> lines;
     if (!SplitCsv(text, rows, lines, error)) return false;
     if (rows.empty()) {
-        error = "no header line";
+        error = file.stopped ? "the header line is cut short" : "no header line";
         return false;
     }
     const std::vector<std::string>& header = rows[0];
-    if (!cut.empty()) {
-        std::vector<std::vector<std::string>> last;
-        std::vector<int> lastLines;
-        std::string ignored;
-        if (SplitCsv(cut, last, lastLines, ignored) && last.size() == 1 && last[0].size() == header.size()) {
-            rows.push_back(last[0]);
-            lines.push_back(lines.empty() ? 1 : static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1);
-        } else {
-            file.stopped = true;
-        }
-    }
     std::map<std::string, std::size_t> column;
     for (std::size_t c = 0; c < header.size(); ++c) column.emplace(header[c], c);
     // The columns the standings need; the others may be missing (files of an older program).
@@ -762,26 +751,82 @@ OutputFile::~OutputFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+bool LockOutput(int fd, const std::string& path, std::string& error) {
+    // Only a file on disk: a device such as /dev/null is shared by every program that writes to it.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) return true;  // no locks there: as before
+    error = "cannot write '" + path + "': another " + PROGRAM + " is writing it";
+    return false;
+}
+
+namespace {
+
+bool IsRegularFile(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 bool OutputFile::Open(std::string& error) {
     if (path_ == "-") {
         console_ = true;
         return true;
     }
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Emptied only once its lock is ours: a run that finds the file locked leaves the other's records alone.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) {
         error = "cannot write '" + path_ + "' (" + std::strerror(errno) + ")";
+        return false;
+    }
+    if (!LockOutput(fd_, path_, error)) {
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    seekable_ = IsRegularFile(fd_);
+    if (seekable_ && ::ftruncate(fd_, 0) != 0) failure_ = errno;
+    return true;
+}
+
+bool OutputFile::OpenReplacing(const std::string& text, std::string& error, bool onlyNew) {
+    const std::string temp = path_ + ".tmp" + std::to_string(::getpid());
+    fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        error = "cannot write '" + path_ + "' (" + std::strerror(errno) + ")";
+        return false;
+    }
+    // Locked before it takes the file's place, so that no other run finds it unlocked.
+    (void)::flock(fd_, LOCK_EX | LOCK_NB);
+    seekable_ = true;
+    Write(text);
+    bool taken = false;
+    if (failure_ == 0 && onlyNew) {
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0) {
+            taken = true;
+        } else if (errno == EEXIST) {
+            error = "cannot write '" + path_ + "': another " + PROGRAM + " is writing it";
+            ::close(fd_);
+            fd_ = -1;
+            std::remove(temp.c_str());
+            return false;
+        }  // else a file system that cannot say: replaced as usual
+    }
+    if (failure_ == 0 && !taken && std::rename(temp.c_str(), path_.c_str()) != 0) failure_ = errno;
+    if (failure_ != 0) {
+        error = "cannot write '" + path_ + "' (" + std::strerror(failure_) + ")";
+        ::close(fd_);
+        fd_ = -1;
+        std::remove(temp.c_str());
         return false;
     }
     return true;
 }
 
-bool OutputFile::OpenToAppend(std::string& error) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd_ < 0) {
-        error = "cannot write '" + path_ + "' (" + std::strerror(errno) + ")";
-        return false;
-    }
-    return true;
+void OutputFile::KeepEnd(const std::string& end) {
+    end_ = end;
+    if (fd_ >= 0 && seekable_) Write("");
 }
 
 void OutputFile::Write(const std::string& text) {
@@ -792,10 +837,24 @@ void OutputFile::Write(const std::string& text) {
         failure_ = ConsoleFailure();
         return;
     }
-    if (!WriteAll(fd_, text.data(), text.size())) failure_ = errno;
+    if (!seekable_ || end_.empty()) {
+        if (!WriteAll(fd_, text.data(), text.size())) failure_ = errno;
+        return;
+    }
+    // The text and the end in one write, then back to where the next text goes: whenever the run
+    // stops, even by a signal that nothing can catch, the file ends with its end.
+    const std::string both = text + end_;
+    if (!WriteAll(fd_, both.data(), both.size()) || ::lseek(fd_, -static_cast<off_t>(end_.size()), SEEK_CUR) < 0)
+        failure_ = errno;
 }
 
 bool OutputFile::Close(std::string& error) {
+    // Where the end could not be kept after every write, it comes last.
+    if (!end_.empty() && !seekable_ && failure_ == 0) {
+        const std::string end = end_;
+        end_.clear();
+        Write(end);
+    }
     if (fd_ >= 0) {
         if (::close(fd_) != 0 && failure_ == 0) failure_ = errno;
         fd_ = -1;
@@ -807,20 +866,8 @@ bool OutputFile::Close(std::string& error) {
 }
 
 bool ReplaceFile(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    OutputFile out(temp);
-    if (!out.Open(error)) return false;
-    out.Write(text);
-    if (!out.Close(error)) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = "cannot write '" + path + "' (" + std::strerror(errno) + ")";
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    OutputFile out(path);
+    return out.OpenReplacing(text, error) && out.Close(error);
 }
 
 bool ReadTextFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& error) {

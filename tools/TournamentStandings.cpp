@@ -13,14 +13,50 @@ namespace glim::tournament {
 // ---------------------------------------------------------------------------------------------
 // Elo: the ratings that make the results most likely under the logistic model, with two virtual
 // draws of every team against a player of rating 0 so that a team that won (or lost) everything
-// still gets a finite rating. The margin is 1.96 standard errors from the curvature of the
-// likelihood at the estimate (each team's rating with the others held fixed). The ratings are
-// shown with the mean of the field at 0; the curvature is taken before that shift, where the
-// virtual opponent really is at 0, and with every opponent at its own estimate.
+// still gets a finite rating. The ratings are shown with the mean of the field at 0, and the
+// margin is that of the shown rating: 1.96 standard errors of r_i - mean(r), from the covariance
+// of all ratings at once, the inverse of the likelihood's curvature H at the estimate (where the
+// virtual opponent really is at 0):
+//
+//     H_ii = c^2 (p e0_i (1 - e0_i) + sum over i's games of e (1 - e)),  H_ij = -c^2 sum over their games of e (1 - e),
+//     Var(r_i - mean) = V_ii - 2/n sum_j V_ij + 1/n^2 sum_jk V_jk,   V = H^-1,  c = ln 10 / 400.
+//
+// A team's own curvature alone (the others held fixed) would leave out how much its opponents'
+// ratings are uncertain too, and the shift by the mean, which makes the margins of a small field
+// far too wide (twice as wide with two teams).
 
 namespace {
 constexpr double PRIOR_DRAWS = 2.0;
 double Expected(double ra, double rb) { return 1.0 / (1.0 + std::pow(10.0, (rb - ra) / 400.0)); }
+
+// The inverse of a symmetric positive definite matrix (Gauss-Jordan elimination with partial
+// pivoting; the virtual draws keep every pivot positive).
+std::vector<std::vector<double>> Inverse(std::vector<std::vector<double>> a) {
+    const std::size_t n = a.size();
+    std::vector<std::vector<double>> inv(n, std::vector<double>(n, 0.0));
+    for (std::size_t i = 0; i < n; ++i) inv[i][i] = 1.0;
+    for (std::size_t col = 0; col < n; ++col) {
+        std::size_t pivot = col;
+        for (std::size_t r = col + 1; r < n; ++r)
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+        std::swap(a[col], a[pivot]);
+        std::swap(inv[col], inv[pivot]);
+        const double d = a[col][col];
+        for (std::size_t k = 0; k < n; ++k) {
+            a[col][k] /= d;
+            inv[col][k] /= d;
+        }
+        for (std::size_t r = 0; r < n; ++r) {
+            if (r == col || a[r][col] == 0) continue;
+            const double f = a[r][col];
+            for (std::size_t k = 0; k < n; ++k) {
+                a[r][k] -= f * a[col][k];
+                inv[r][k] -= f * inv[col][k];
+            }
+        }
+    }
+    return inv;
+}
 }  // namespace
 
 void EstimateElo(int n, const std::vector<GameResult>& games, std::vector<double>& elo, std::vector<double>& margin) {
@@ -28,6 +64,7 @@ void EstimateElo(int n, const std::vector<GameResult>& games, std::vector<double
     const std::size_t count = static_cast<std::size_t>(std::max(0, n));
     elo.assign(count, 0.0);
     margin.assign(count, 0.0);
+    if (count == 0) return;
     std::vector<std::vector<const GameResult*>> of(count);
     for (const GameResult& g : games) {
         of[static_cast<std::size_t>(g.a)].push_back(&g);
@@ -58,14 +95,37 @@ void EstimateElo(int n, const std::vector<GameResult>& games, std::vector<double
         }
         if (change < 1e-9) break;
     }
+    // The curvature in all ratings at once, and its inverse.
+    std::vector<std::vector<double>> h(count, std::vector<double>(count, 0.0));
     for (std::size_t i = 0; i < count; ++i) {
-        double slope = 0, curvature = 0;
-        slopeAndCurvature(i, slope, curvature);
-        margin[i] = 1.96 / (c * std::sqrt(curvature));
+        const double e0 = Expected(elo[i], 0.0);
+        h[i][i] += c * c * PRIOR_DRAWS * e0 * (1 - e0);
+    }
+    for (const GameResult& g : games) {
+        const std::size_t a = static_cast<std::size_t>(g.a), b = static_cast<std::size_t>(g.b);
+        if (a == b) continue;
+        const double e = Expected(elo[a], elo[b]);
+        const double w = c * c * e * (1 - e);
+        h[a][a] += w;
+        h[b][b] += w;
+        h[a][b] -= w;
+        h[b][a] -= w;
+    }
+    const std::vector<std::vector<double>> v = Inverse(h);
+    const double k = static_cast<double>(count);
+    double total = 0;
+    std::vector<double> rowSum(count, 0.0);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t j = 0; j < count; ++j) rowSum[i] += v[i][j];
+        total += rowSum[i];
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const double variance = v[i][i] - 2.0 / k * rowSum[i] + total / (k * k);
+        margin[i] = 1.96 * std::sqrt(std::max(0.0, variance));
     }
     double mean = 0;
     for (double r : elo) mean += r;
-    if (count > 0) mean /= static_cast<double>(count);
+    mean /= k;
     for (double& r : elo) r -= mean;
 }
 
@@ -186,13 +246,20 @@ ResultsRc ComputeResults(std::vector<MatchRecord> records) {
     }
     std::vector<std::size_t> order(teams.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    // Ranked by score per game (the Elo order), never by the total: in a gauntlet or a partial merge
+    // the teams play different numbers of games. Then the points difference and the points for,
+    // per game too; a team without a game with a result comes last. Compared as cross products,
+    // exactly.
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         const StandingRc& x = teams[a];
         const StandingRc& y = teams[b];
-        if (x.score != y.score) return x.score > y.score;
-        if (x.pointsFor - x.pointsAgainst != y.pointsFor - y.pointsAgainst)
-            return x.pointsFor - x.pointsAgainst > y.pointsFor - y.pointsAgainst;
-        if (x.pointsFor != y.pointsFor) return x.pointsFor > y.pointsFor;
+        if ((x.played > 0) != (y.played > 0)) return x.played > 0;
+        const double px = x.played, py = y.played;
+        if (x.score * py != y.score * px) return x.score * py > y.score * px;
+        const double dx = static_cast<double>(x.pointsFor - x.pointsAgainst), dy = static_cast<double>(y.pointsFor - y.pointsAgainst);
+        if (dx * py != dy * px) return dx * py > dy * px;
+        const double fx = static_cast<double>(x.pointsFor), fy = static_cast<double>(y.pointsFor);
+        if (fx * py != fy * px) return fx * py > fy * px;
         return x.code < y.code;
     });
     std::vector<std::size_t> rank(teams.size());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cerrno>
 #include <chrono>
@@ -1201,8 +1202,39 @@ TEST(TournamentMerge, DuplicatesOtherRunsAndMissingShardsAreRefusedAndOldFilesWa
 
 // ---------------------------------------------------------------------------------------------
 // Elo against a computation of its own: plain gradient ascent of the same likelihood (the games
-// and two draws of every team against a player of rating 0), then the margin from the curvature
-// at that estimate, before the ratings are shifted to a mean of 0.
+// and two draws of every team against a player of rating 0), then the margin of each centred
+// rating r_i - mean(r) from the curvature of the log-likelihood in all ratings at once, taken by
+// finite differences of the likelihood itself: Var = a' H^-1 a with a = e_i - 1/n, H z = a solved
+// by elimination.
+
+double LogLikelihood(const std::vector<double>& x, const std::vector<GameResult>& games) {
+    auto logE = [](double xa, double xb) { return -std::log1p(std::exp(xb - xa)); };   // log of the expected score
+    double sum = 0;
+    for (double xi : x) sum += 2.0 * 0.5 * (logE(xi, 0.0) + logE(0.0, xi));
+    for (const GameResult& g : games) {
+        const double xa = x[static_cast<std::size_t>(g.a)], xb = x[static_cast<std::size_t>(g.b)];
+        sum += g.scoreA * logE(xa, xb) + (1 - g.scoreA) * logE(xb, xa);
+    }
+    return sum;
+}
+
+std::vector<double> Solve(std::vector<std::vector<double>> m, std::vector<double> v) {
+    const std::size_t n = v.size();
+    for (std::size_t col = 0; col < n; ++col) {
+        for (std::size_t r = col + 1; r < n; ++r) {
+            const double f = m[r][col] / m[col][col];
+            for (std::size_t k = col; k < n; ++k) m[r][k] -= f * m[col][k];
+            v[r] -= f * v[col];
+        }
+    }
+    std::vector<double> z(n, 0.0);
+    for (std::size_t i = n; i-- > 0;) {
+        double rest = v[i];
+        for (std::size_t k = i + 1; k < n; ++k) rest -= m[i][k] * z[k];
+        z[i] = rest / m[i][i];
+    }
+    return z;
+}
 
 void IndependentElo(int n, const std::vector<GameResult>& games, std::vector<double>& elo, std::vector<double>& margin) {
     const double c = std::log(10.0) / 400.0;
@@ -1218,17 +1250,31 @@ void IndependentElo(int n, const std::vector<GameResult>& games, std::vector<dou
         }
         for (std::size_t i = 0; i < x.size(); ++i) x[i] += 0.05 * grad[i];
     }
-    elo.assign(x.size(), 0.0);
-    margin.assign(x.size(), 0.0);
-    double mean = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        double info = 2.0 * e(x[i], 0.0) * (1 - e(x[i], 0.0));
-        for (const GameResult& g : games) {
-            if (static_cast<std::size_t>(g.a) != i && static_cast<std::size_t>(g.b) != i) continue;
-            const double p = e(x[static_cast<std::size_t>(g.a)], x[static_cast<std::size_t>(g.b)]);
-            info += p * (1 - p);
+    // -H by central differences of the log-likelihood.
+    const std::size_t k = x.size();
+    const double h = 1e-3;
+    std::vector<std::vector<double>> curvature(k, std::vector<double>(k, 0.0));
+    for (std::size_t i = 0; i < k; ++i) {
+        for (std::size_t j = 0; j < k; ++j) {
+            auto at = [&](double di, double dj) {
+                std::vector<double> y = x;
+                y[i] += di;
+                y[j] += dj;
+                return LogLikelihood(y, games);
+            };
+            curvature[i][j] = -(at(h, h) - at(h, -h) - at(-h, h) + at(-h, -h)) / (4 * h * h);
         }
-        margin[i] = 1.96 / (c * std::sqrt(info));
+    }
+    elo.assign(k, 0.0);
+    margin.assign(k, 0.0);
+    double mean = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+        std::vector<double> a(k, -1.0 / static_cast<double>(k));
+        a[i] += 1.0;
+        const std::vector<double> z = Solve(curvature, a);
+        double variance = 0;
+        for (std::size_t j = 0; j < k; ++j) variance += a[j] * z[j];
+        margin[i] = 1.96 * std::sqrt(variance) / c;
         elo[i] = x[i] / c;
         mean += elo[i] / static_cast<double>(n);
     }
@@ -1236,54 +1282,68 @@ void IndependentElo(int n, const std::vector<GameResult>& games, std::vector<dou
 }
 
 TEST(TournamentElo, EstimatesAndMarginsOfTheTableEqualAnIndependentComputation) {
-    // A wins all its 12 games; B, C and D share theirs: the field's raw mean is far from 0, the
-    // case in which a margin taken against shifted and unshifted opponents at once goes wrong.
-    std::vector<MatchRecord> records;
-    std::vector<GameResult> games;
-    const std::string code[] = {"A", "B", "C", "D"};
-    auto game = [&](int w, int b, CARDINAL sw, CARDINAL sb) {
-        records.push_back(Made(static_cast<int>(records.size()), code[w], code[b], sw, sb));
-        records.back().seed = static_cast<CARDINAL>(records.size());   // each a game of its own
-        games.push_back({w, b, sw > sb ? 1.0 : sw < sb ? 0.0 : 0.5});
-    };
+    // Small fields, where a margin from a team's own curvature alone is far too wide (with two
+    // teams, twice as wide), and a field of four where A wins all its 12 games while B, C and D
+    // share theirs: the raw mean is far from 0, the case in which a margin taken against shifted
+    // and unshifted opponents at once goes wrong.
+    using GameAr = std::vector<std::array<int, 4>>;   // white, black, their points
+    GameAr four;
     for (int round = 0; round < 2; ++round)
-        for (int o = 1; o <= 3; ++o) {
-            game(0, o, 40, 10);
-            game(o, 0, 12, 30);
+        for (int o = 1; o <= 3; ++o) four.push_back({0, o, 40, 10}), four.push_back({o, 0, 12, 30});
+    for (const std::array<int, 4>& g : GameAr{{1, 2, 20, 10}, {2, 1, 20, 10}, {2, 3, 15, 15}, {3, 2, 9, 10}, {1, 3, 5, 8}, {3, 1, 8, 8}})
+        four.push_back(g);
+    const struct {
+        int teams;
+        GameAr games;
+    } fields[] = {
+        {2, {{0, 1, 30, 10}, {1, 0, 12, 20}, {0, 1, 5, 9}, {1, 0, 8, 8}}},
+        {3, {{0, 1, 30, 10}, {1, 0, 2, 20}, {1, 2, 5, 9}, {2, 1, 4, 8}, {0, 2, 7, 7}, {2, 0, 1, 6}}},
+        {4, four},
+    };
+    const std::string code[] = {"A", "B", "C", "D"};
+    for (const auto& field : fields) {
+        SCOPED_TRACE(std::to_string(field.teams) + " teams");
+        std::vector<MatchRecord> records;
+        std::vector<GameResult> games;
+        for (const std::array<int, 4>& g : field.games) {
+            records.push_back(Made(static_cast<int>(records.size()), code[g[0]], code[g[1]], static_cast<CARDINAL>(g[2]),
+                                   static_cast<CARDINAL>(g[3])));
+            records.back().seed = static_cast<CARDINAL>(records.size());   // each a game of its own
+            games.push_back({g[0], g[1], g[2] > g[3] ? 1.0 : g[2] < g[3] ? 0.0 : 0.5});
         }
-    game(1, 2, 20, 10), game(2, 1, 20, 10), game(2, 3, 15, 15), game(3, 2, 9, 10), game(1, 3, 5, 8), game(3, 1, 8, 8);
-    std::vector<double> elo, margin;
-    IndependentElo(4, games, elo, margin);
+        std::vector<double> elo, margin;
+        IndependentElo(field.teams, games, elo, margin);
 
-    const std::string file = TempPath("elo.json");
-    WriteFile(file, RecordsToJson(records));
-    std::string table;
-    ASSERT_EQ(RunMain({"merge", file}, table), 0);
-    int rows = 0;
-    for (const std::string& line : Lines(table)) {
-        std::istringstream in(line);
-        std::string place, name, teamCode, plusMinus, medianCall, slowestCall;
-        long cols[10];
-        double rating = 0, plusOrMinus = 0;
-        if (!(in >> place >> name >> teamCode) || place == "#") continue;
-        for (long& v : cols) in >> v;
-        in >> medianCall >> slowestCall;
-        if (!(in >> rating >> plusMinus >> plusOrMinus) || plusMinus != "+/-") continue;
-        const std::size_t t = static_cast<std::size_t>(teamCode[0] - 'A');
-        ASSERT_LT(t, 4u) << line;
-        EXPECT_NEAR(rating, elo[t], 0.5 + 1e-6) << line;
-        EXPECT_NEAR(plusOrMinus, margin[t], 0.5 + 1e-6) << line;
-        ++rows;
+        const std::string file = TempPath("elo.json");
+        WriteFile(file, RecordsToJson(records));
+        std::string table;
+        ASSERT_EQ(RunMain({"merge", file}, table), 0);
+        int rows = 0;
+        for (const std::string& line : Lines(table)) {
+            std::istringstream in(line);
+            std::string place, name, teamCode, plusMinus, medianCall, slowestCall;
+            long cols[10];
+            double rating = 0, plusOrMinus = 0;
+            if (!(in >> place >> name >> teamCode) || place == "#") continue;
+            for (long& v : cols) in >> v;
+            in >> medianCall >> slowestCall;
+            if (!(in >> rating >> plusMinus >> plusOrMinus) || plusMinus != "+/-") continue;
+            const std::size_t t = static_cast<std::size_t>(teamCode[0] - 'A');
+            ASSERT_LT(t, static_cast<std::size_t>(field.teams)) << line;
+            EXPECT_NEAR(rating, elo[t], 0.5 + 1e-6) << line;
+            EXPECT_NEAR(plusOrMinus, margin[t], 0.5 + 1e-6) << line;
+            ++rows;
+        }
+        EXPECT_EQ(rows, field.teams) << table;
+        // The estimate itself, before rounding.
+        std::vector<double> mine, mineMargin;
+        EstimateElo(field.teams, games, mine, mineMargin);
+        for (std::size_t t = 0; t < static_cast<std::size_t>(field.teams); ++t) {
+            EXPECT_NEAR(mine[t], elo[t], 1e-3) << code[t];
+            EXPECT_NEAR(mineMargin[t], margin[t], 1e-3) << code[t];
+        }
+        std::remove(file.c_str());
     }
-    EXPECT_EQ(rows, 4) << table;
-    // The estimate itself, before rounding.
-    std::vector<double> mine, mineMargin;
-    EstimateElo(4, games, mine, mineMargin);
-    for (std::size_t t = 0; t < 4; ++t) {
-        EXPECT_NEAR(mine[t], elo[t], 1e-3) << code[t];
-        EXPECT_NEAR(mineMargin[t], margin[t], 1e-3) << code[t];
-    }
-    std::remove(file.c_str());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1384,8 +1444,10 @@ TEST(TournamentOutputs, AStoppedRunKeepsWhatItPlayedAndResumePlaysOnlyTheRest) {
     ASSERT_EQ(stopped.records.size(), 7u);
     ::kill(runner, SIGKILL);
     ::waitpid(runner, nullptr, 0);
+    // Killed by a signal that nothing can catch, the JSON file is a whole document all the same.
     stopped = ReadRecords(json);
-    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(stopped.stopped);
+    EXPECT_TRUE(nlohmann::json::accept(ReadFile(json)));
     ASSERT_EQ(stopped.records.size(), 7u);
     EXPECT_EQ(Decided(ReadRecords(csv).records), Decided(stopped.records));
 
@@ -1412,8 +1474,8 @@ TEST(TournamentOutputs, AStoppedRunKeepsWhatItPlayedAndResumePlaysOnlyTheRest) {
     const ChildRunRc other = RunInChild(With(otherOptions, {"--resume", json}), teams);
     EXPECT_EQ(other.status, 2);
     EXPECT_EQ(other.err, "glim-tournament: --resume: '" + json + "' holds the records of another run (options '--teams "
-                         "KWS,KWR,HANG --arenas 0 --seeds 2 --no-self' and '--teams KWS,KWR,HANG --arenas 0 --seeds 3 "
-                         "--no-self'); give the options it was played with\n");
+                         "KWS,KWR,HANG --arenas 0 --seeds 2 --no-self --time-limit 600' and '--teams KWS,KWR,HANG --arenas 0 "
+                         "--seeds 3 --no-self --time-limit 600'); give the options it was played with\n");
     WriteFile(csv, WithoutIdentity(ReadFile(csv)));
     const ChildRunRc old = RunInChild(With(options, {"--resume", csv}), teams);
     EXPECT_EQ(old.status, 2);
@@ -1606,7 +1668,7 @@ TEST(TournamentOptions, TheSameArenaSeedOrFileTwiceIsRefused) {
         {{"--seed-list", "7,1020"}, "glim-tournament: --seed-list: seeds 7 and 1020 play the same games (the generator has 1013 states)\n"},
         {{"--arena-file", cross, "--arena-file", SOURCE_DIR + "/arenas/../arenas/cross.txt"},
          "glim-tournament: --arena-file: '" + SOURCE_DIR + "/arenas/../arenas/cross.txt' is given twice\n"},
-        {{"--json", "a.json", "--svg", "./a.json"}, "glim-tournament: --json and --svg name the same file './a.json'\n"},
+        {{"--json", "a.json", "--svg", "./a.json"}, "glim-tournament: --json 'a.json' and --svg './a.json' are one file\n"},
     };
     for (const Case& c : cases) {
         const ChildRunRc run = RunInChild(c.args);
