@@ -203,20 +203,21 @@ TEST(Keys, PauseWaitsForAKeyOtherThanP) {
     EXPECT_FALSE(KeyPressed());
 }
 
-TEST(Keys, FasterAnimationStopsBelowZero) {
+// Four steps of 0.05 from 0.2 leave a remainder of 32-bit arithmetic, not a pace: it counts as no
+// pause, so a fifth '+' changes nothing and the pace never goes below 0.
+TEST(Keys, FasterAnimationStopsAtNoPause) {
     InitEngine();
     gMode = HeadlessMode();
     gMode.GUI_RefreshInterval = 0.2f;
     StartConsoleCapture();
     for (int i = 0; i < 4; ++i) CheckKey('+', false, true);
-    EXPECT_GT(gMode.GUI_RefreshInterval, 0.0f);  // a tiny remainder of 32-bit arithmetic
-    CheckKey('+', false, true);
-    EXPECT_LT(gMode.GUI_RefreshInterval, 0.0f);
-    const float negative = gMode.GUI_RefreshInterval;
     const std::string out = StopConsoleCapture();
-    EXPECT_EQ(CountLines(out, "Faster GUI animation"), 5);
+    EXPECT_EQ(CountLines(out, "Faster GUI animation"), 4);
+    EXPECT_EQ(gMode.GUI_RefreshInterval, 0.0f);
     EXPECT_EQ(Captured([] { CheckKey('+', false, true); }), " \n");
-    EXPECT_EQ(gMode.GUI_RefreshInterval, negative);
+    EXPECT_EQ(gMode.GUI_RefreshInterval, 0.0f);
+    EXPECT_EQ(Captured([] { CheckKey('-', false, true); }), "Slower GUI animation\n");
+    EXPECT_FLOAT_EQ(gMode.GUI_RefreshInterval, 0.05f);
 }
 
 TEST(Keys, ITogglesTheCurrentPlayer) {
