@@ -286,9 +286,9 @@ TEST(CallTimes, TheTableShowsEachTeamsMedianAndSlowestCall) {
     const std::string table = text.substr(text.find(" # Team"), text.find("\n\n", text.find(" # Team")) + 1 - text.find(" # Team"));
     EXPECT_EQ(table,
               " # Team    Code  Pld    W    D    L    For  Against  Apples  Bonus  Kills  Mines  Median us  Slowest us    Elo\n"
-              " 1 Team A  A       3    3    0    0     70       22       0      0      0      0       25.0         300   +184 +/- 383\n"
-              " 2 Team C  C       1    0    0    1      0        0       0      0      0      0          .           .    -70 +/- 427  (1 forfeited)\n"
-              " 3 Team B  B       2    0    0    2     22       70       0      0      0      0        3.0          50   -114 +/- 403\n")
+              " 1 Team A  A       3    3    0    0     70       22       0      0      0      0       25.0         300   +184 +/- 277\n"
+              " 2 Team C  C       1    0    0    1      0        0       0      0      0      0          .           .    -70 +/- 338  (1 forfeited)\n"
+              " 3 Team B  B       2    0    0    2     22       70       0      0      0      0        3.0          50   -114 +/- 313\n")
         << text;
     EXPECT_NE(text.find("move-time of Team C (black): Team C's eater took more than 5 ms"), std::string::npos) << text;
 }
