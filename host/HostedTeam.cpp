@@ -59,6 +59,7 @@ struct HostRc {
     std::string deadText;
     HostFailureEn deadHow = HostFailureEn::NONE;
     bool confSent = false;
+    int endSignal = 0;            // the signal it ended by (0: none, or it was killed here)
     std::string inbox;            // bytes received after the last whole message
 };
 
@@ -98,26 +99,42 @@ std::string SignalText(int sig) {
     return std::string(name != nullptr ? name : "signal") + " (signal " + std::to_string(sig) + ")";
 }
 
-// Ends the host (if it still runs) and returns how it ended.
-std::string Reap(HostRc& h, bool kill) {
+// Ends the host (if it still runs) and returns how it ended; `bySignal`: it ended by a signal
+// that this side did not send.
+std::string Reap(HostRc& h, bool kill, bool* bySignal = nullptr) {
+    if (bySignal != nullptr) *bySignal = false;
     if (h.pid <= 0) return "the team's process is gone";
-    if (kill) ::kill(h.pid, SIGKILL);
     int status = 0;
-    pid_t r;
-    while ((r = ::waitpid(h.pid, &status, 0)) < 0 && errno == EINTR) {
+    pid_t r = 0;
+    // A host whose channel ended is ending; one that closed its channel and lives on is ended.
+    for (int i = 0; !kill && i < 2000; ++i) {
+        r = ::waitpid(h.pid, &status, WNOHANG);
+        if (r != 0 && !(r < 0 && errno == EINTR)) break;
+        ::usleep(1000);
+    }
+    if (kill || r == 0) {
+        ::kill(h.pid, SIGKILL);
+        while ((r = ::waitpid(h.pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+        kill = true;
     }
     h.pid = -1;
     if (h.channel >= 0) ::close(h.channel);
     h.channel = -1;
     if (r < 0) return "the team's process ended";
+    if (bySignal != nullptr) *bySignal = !kill && WIFSIGNALED(status);
+    h.endSignal = !kill && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     if (WIFSIGNALED(status)) return "the team's process ended by " + SignalText(WTERMSIG(status));
     if (WIFEXITED(status)) return "the team's process ended with status " + std::to_string(WEXITSTATUS(status));
     return "the team's process ended";
 }
 
 // The host is of no more use: it ends, the tools hear how, and the call that found out fails.
+// CRASH with no text: the host ended on its own; how it ended tells a crash from an exit.
 [[noreturn]] void Fail(HostRc& h, HostFailureEn how, const std::string& text, bool kill = true) {
-    const std::string ended = Reap(h, kill);
+    bool bySignal = false;
+    const std::string ended = Reap(h, kill, &bySignal);
+    if (how == HostFailureEn::CRASH && text.empty() && !bySignal) how = HostFailureEn::EXITED;
     h.dead = true;
     h.deadHow = how;
     h.deadText = text.empty() ? ended : text;
@@ -151,39 +168,34 @@ bool SendAll(int fd, const std::string& bytes) {
 // processor time is held against `cpuLimitNs` (0: none) from `cpuStart`, and the wall clock
 // against CALL_SECONDS.
 void Receive(HostRc& h, ReplyRc& reply, long long cpuStart, long long cpuLimitNs, double seconds) {
-    const long long deadline = MonotonicNs() + static_cast<long long>(seconds * 1e9);
+    long long deadline = MonotonicNs() + static_cast<long long>(seconds * 1e9);
     char buf[1 << 16];
     for (;;) {
         if (h.inbox.size() >= FRAME_HEADER) {
             std::uint32_t len = 0;
             std::memcpy(&len, h.inbox.data(), FRAME_HEADER);
-            if (len > MAX_MESSAGE_BYTES) Fail(h, HostFailureEn::SILENT, "the team's process sent a message larger than any reply");
+            if (len > MAX_MESSAGE_BYTES) Fail(h, HostFailureEn::GARBLED, "the team's process sent a message larger than any reply");
             if (h.inbox.size() >= FRAME_HEADER + len) {
                 reply = ReplyRc{};
                 const bool sound = DecodeReply(h.inbox.data() + FRAME_HEADER, len, reply);
                 h.inbox.erase(0, FRAME_HEADER + len);
-                if (!sound) Fail(h, HostFailureEn::SILENT, "the team's process sent a message that is not a reply");
+                if (!sound) Fail(h, HostFailureEn::GARBLED, "the team's process sent a message that is not a reply");
                 if (reply.type == ReplyEn::SANDBOX) Fail(h, HostFailureEn::SANDBOX, SandboxText(reply.syscall));
                 return;
             }
         }
-        int wait = 0;
         const long long now = MonotonicNs();
-        if (now >= deadline) {
-            char text[96];
-            std::snprintf(text, sizeof text, "the team's process did not answer within %g seconds", seconds);
-            Fail(h, HostFailureEn::SILENT, text);
-        }
-        wait = static_cast<int>(std::min<long long>((deadline - now) / 1000000 + 1, 1000));
+        int wait = now >= deadline ? 0 : static_cast<int>(std::min<long long>((deadline - now) / 1000000 + 1, 1000));
+        long long used = 0;
         if (cpuLimitNs > 0) {
-            const long long used = HostCpuNs(h) - cpuStart;
+            used = HostCpuNs(h) - cpuStart;
             if (used > cpuLimitNs) {
                 gLastCallNs = used;
                 if (gExceeded != nullptr) gExceeded();
                 char text[96];
                 std::snprintf(text, sizeof text, "the team's code took more than %g ms of processor time in one call",
                               static_cast<double>(cpuLimitNs) * 1e-6);
-                Fail(h, HostFailureEn::SILENT, text);
+                Fail(h, HostFailureEn::MOVE_TIME, text);
             }
             // Processor time cannot pass faster than the wall clock in a process of one thread.
             wait = static_cast<int>(std::min<long long>(wait, (cpuLimitNs - used) / 1000000 + 1));
@@ -191,6 +203,17 @@ void Receive(HostRc& h, ReplyRc& reply, long long cpuStart, long long cpuLimitNs
         pollfd p{h.channel, POLLIN, 0};
         const int r = ::poll(&p, 1, wait);
         if (r < 0 && errno != EINTR) Fail(h, HostFailureEn::CRASH, "");
+        if (r == 0) {
+            // A wait that lasted far longer than asked: this process stood stopped (the tournament
+            // suspended with Ctrl-Z, the host with it); that time is not the host's.
+            const long long overslept = MonotonicNs() - now - static_cast<long long>(wait) * 1000000;
+            if (overslept > 1000000000LL) deadline += overslept;
+            else if (now >= deadline) {
+                char text[96];
+                std::snprintf(text, sizeof text, "the team's process did not answer within %g seconds", seconds);
+                Fail(h, HostFailureEn::SILENT, text);
+            }
+        }
         if (r <= 0) continue;
         const ssize_t n = ::recv(h.channel, buf, sizeof buf, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -242,7 +265,7 @@ void Start(HostRc& h, ReplyRc& reply, double seconds) {
     h.hasClock = ::clock_getcpuclockid(pid, &h.clock) == 0;
     Receive(h, reply, 0, 0, seconds);
     if (reply.type == ReplyEn::READY && reply.version != MESSAGE_VERSION) {
-        Fail(h, HostFailureEn::SILENT,
+        Fail(h, HostFailureEn::GARBLED,
              "the team's process speaks version " + std::to_string(reply.version) + " of the team messages, not " +
                  std::to_string(MESSAGE_VERSION));
     }
@@ -311,13 +334,13 @@ void Exchange(HostRc& h, bool behaviour) {
     FillWorld(h, gCall.world);
     EncodeCall(gCall, gOut);
     const long long cpuStart = HostCpuNs(h);
-    if (!SendAll(h.channel, gOut)) Fail(h, HostFailureEn::CRASH, "");
+    if (!SendAll(h.channel, gOut)) Fail(h, HostFailureEn::CRASH, "", false);
     h.confSent = true;
     Receive(h, gReply, cpuStart, behaviour ? gMoveTimeNs : 0, CALL_SECONDS);
     if (behaviour) gLastCallNs = HostCpuNs(h) - cpuStart;
     const ReplyRc& r = gReply;
     if (r.type != ReplyEn::DONE && r.type != ReplyEn::FAILED)
-        Fail(h, HostFailureEn::SILENT, "the team's process sent a message that is not a reply");
+        Fail(h, HostFailureEn::GARBLED, "the team's process sent a message that is not a reply");
     // What the team may have done through the services, checked as the services check it.
     const CARDINAL before = gCall.world.nbrMines;
     bool sound = r.nbrMines >= before && (r.seed == gCall.world.seed || r.seed < GENERATOR_STATES);
@@ -326,7 +349,7 @@ void Exchange(HostRc& h, bool behaviour) {
     for (const OutputRc& o : r.outputs)
         if (o.comment && (!behaviour || o.line != static_cast<std::uint32_t>(gCall.prop.camp))) sound = false;
     if (!behaviour && (r.hasMoves || r.nbrMines != before)) sound = false;
-    if (!sound) Fail(h, HostFailureEn::SILENT, "the team's process sent a reply that the services could not have given");
+    if (!sound) Fail(h, HostFailureEn::GARBLED, "the team's process sent a reply that the services could not have given");
 
     for (const OutputRc& o : r.outputs) {
         if (o.comment) PutComment(o.line, o.text.c_str());
@@ -440,6 +463,8 @@ bool StartHostedPlugin(const HostedPluginRc& plugin, TeamRc& team, LoadReportRc&
         report.failure = LoadFailureEn::HOST;
         report.text = e.what();
         report.how = h.deadHow;
+        report.signal = h.endSignal;
+        h.used = false;
         return false;
     }
     if (reply.type != ReplyEn::READY) {
@@ -452,10 +477,18 @@ bool StartHostedPlugin(const HostedPluginRc& plugin, TeamRc& team, LoadReportRc&
         report.text = reply.message;
         report.how = HostFailureEn::FAILED;
         (void)ended;
+        h.used = false;
         return false;
     }
     Forwarding(i, reply.name, reply.kinds, reply.hasInit, reply.hasEnd, team);
     return true;
+}
+
+void StopHosts() {
+    for (HostRc& h : gHosts) {
+        if (h.used && h.pid > 0) (void)Reap(h, true);
+        h = HostRc{};
+    }
 }
 
 TeamRc HostedBuiltIn(int number, const TeamRc& record) {

@@ -23,9 +23,12 @@ namespace glim::host {
 enum class HostFailureEn : int {
     NONE = 0,
     FAILED = 1,    // the team's code threw (the engine reports it as it reports a failure in-process)
-    CRASH = 2,     // the host ended by a signal or an exit of the team's code
-    SANDBOX = 3,   // the team's code made a system call the confinement does not allow
-    SILENT = 4,    // no answer in time, or an answer that is not a reply
+    CRASH = 2,     // the host ended by a signal (the team's code crashed, or aborted)
+    EXITED = 3,    // the host ended with an exit status (the team's code ended it)
+    SANDBOX = 4,   // the team's code made a system call the confinement does not allow
+    SILENT = 5,    // no answer in time
+    GARBLED = 6,   // an answer that is not a reply, or one that the services could not have given
+    MOVE_TIME = 7, // a behaviour call ran past the move time
 };
 
 // What a plugin team's host is started with.
@@ -41,12 +44,17 @@ struct LoadReportRc {
     LoadFailureEn failure = LoadFailureEn::NONE;
     std::string text;          // dlerror, the version, the exception's message or how the host ended
     HostFailureEn how = HostFailureEn::NONE;
+    int signal = 0;            // the signal that ended the host, when one did
 };
 
 // Starts a host for the plugin library and fills `team` with procedures that forward to it: the
 // name and the kinds with a procedure as the team's own procedure filled them. FALSE with `report`
 // when the library cannot be made a team.
 bool StartHostedPlugin(const HostedPluginRc& plugin, TeamRc& team, LoadReportRc& report);
+
+// Ends every host this process started and forgets them (a process that only tried a library,
+// before it forks the processes that play).
+void StopHosts();
 
 // The record of built-in team `number` (filled in-process as `record`) with procedures that forward
 // to a host playing that team; the host starts at the first call.
