@@ -24,6 +24,7 @@
 
 #include "display/GLIMGui.h"
 #include "engine/GLIMEngine.h"
+#include "engine/GLIMTraps.h"
 #include "host/TeamHost.h"
 #include "host/TeamMessages.h"
 #include "support/Console.h"
@@ -138,6 +139,9 @@ std::string Reap(HostRc& h, bool kill, bool* bySignal = nullptr) {
     h.dead = true;
     h.deadHow = how;
     h.deadText = text.empty() ? ended : text;
+    // A crash of the team's code is reported as the engine reports one in its own process.
+    const char* crash = how == HostFailureEn::CRASH && text.empty() ? CrashSignalMessage(h.endSignal) : nullptr;
+    if (crash != nullptr) h.deadText = crash;
     if (gListener != nullptr) gListener(how);
     throw HostedFailure(h.deadText);
 }
@@ -475,6 +479,7 @@ bool StartHostedPlugin(const HostedPluginRc& plugin, TeamRc& team, LoadReportRc&
                              ? static_cast<LoadFailureEn>(reply.loadFailure)
                              : LoadFailureEn::HOST;
         report.text = reply.message;
+        report.outOfMemory = reply.outOfMemory;
         report.how = HostFailureEn::FAILED;
         (void)ended;
         h.used = false;

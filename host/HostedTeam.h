@@ -45,6 +45,7 @@ struct LoadReportRc {
     std::string text;          // dlerror, the version, the exception's message or how the host ended
     HostFailureEn how = HostFailureEn::NONE;
     int signal = 0;            // the signal that ended the host, when one did
+    bool outOfMemory = false;  // THROW: what failed was an allocation
 };
 
 // Starts a host for the plugin library and fills `team` with procedures that forward to it: the

@@ -125,7 +125,7 @@ void CommonRules(scmp_filter_ctx ctx, pid_t self) {
                    SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres), SCMP_SYS(gettimeofday), SCMP_SYS(time),
                    SCMP_SYS(nanosleep), SCMP_SYS(clock_nanosleep), SCMP_SYS(exit), SCMP_SYS(exit_group),
                    SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask), SCMP_SYS(sigaltstack), SCMP_SYS(restart_syscall),
-                   SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(futex), SCMP_SYS(sched_yield), SCMP_SYS(getrandom)})
+                   SCMP_SYS(getpid), SCMP_SYS(getppid), SCMP_SYS(gettid), SCMP_SYS(futex), SCMP_SYS(sched_yield), SCMP_SYS(getrandom)})
         Rule(ctx, ALLOW, nr);
     // The team may handle its own signals and end its own host by one (abort, raise), but SIGSYS
     // stays the confinement's.
@@ -333,9 +333,10 @@ void Answer(const CallRc& call, ReplyRc& reply) {
     for (CARDINAL i = 0; i < reply.nbrMines; ++i) reply.mines[i] = gMinePos[i + 1];
 }
 
-[[noreturn]] void RefuseLibrary(LoadFailureCode why, const std::string& text) {
+[[noreturn]] void RefuseLibrary(LoadFailureCode why, const std::string& text, bool outOfMemory = false) {
     ReplyRc reply;
     reply.type = ReplyEn::FAILED;
+    reply.outOfMemory = outOfMemory;
     reply.loadFailure = why;
     reply.message = text;
     std::string out;
@@ -416,7 +417,7 @@ int main(int argc, char** argv) {
     } catch (...) {
         bool outOfMemory = false;
         const char* text = FailureText(outOfMemory);
-        RefuseLibrary(LOAD_THROW, text);
+        RefuseLibrary(LOAD_THROW, text, outOfMemory);
     }
     // What it printed while filling is not part of any match.
     (void)StopConsoleCapture();

@@ -673,10 +673,8 @@ void JudgeMatch(MatchRecord& r, const ReportRc* report, int runnerStatus, const 
         const bool team = value.end == MatchEndEn::TEAM_FAILURE;
         const int hosted = slot.hostFailure.load();
         r.outcome = value.outOfMemory ? OutcomeEn::MEMORY : team ? OutcomeEn::TEAM_FAILURE : OutcomeEn::ENGINE_FAILURE;
-        // A team's host that broke its confinement, or ended by a signal, failed the same way in
-        // its own process.
+        // A team whose host broke its confinement.
         if (team && hosted == static_cast<int>(host::HostFailureEn::SANDBOX)) r.outcome = OutcomeEn::SANDBOX;
-        if (team && hosted == static_cast<int>(host::HostFailureEn::CRASH)) r.outcome = OutcomeEn::CRASH;
         if (team) r.faultCamp = CampWord(value.camp);
         r.message = value.message;
         if (value.outOfMemory)

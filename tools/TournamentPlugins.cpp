@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -281,7 +282,9 @@ bool LoadPluginTeam(const PluginRequestRc& request, TeamEntry& entry, std::strin
         plugin.libraryFd = copy;
         plugin.loadSeconds = seconds;
         host::LoadReportRc why;
-        if (!host::StartHostedPlugin(plugin, rc, why)) throw std::runtime_error(why.text);
+        if (host::StartHostedPlugin(plugin, rc, why)) return;
+        if (why.outOfMemory) throw std::bad_alloc();
+        throw std::runtime_error(why.text);
     };
     entry.plugin = path;
     entry.pluginSha256 = sha256;
