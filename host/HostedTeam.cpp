@@ -136,6 +136,16 @@ std::string Reap(HostRc& h, bool kill, bool* bySignal = nullptr) {
     bool bySignal = false;
     const std::string ended = Reap(h, kill, &bySignal);
     if (how == HostFailureEn::CRASH && text.empty() && !bySignal) how = HostFailureEn::EXITED;
+    // Ended by the confinement's signal without its report (the team had kept the signal from its
+    // handler): a refused call all the same.
+    if (how == HostFailureEn::CRASH && text.empty() && h.endSignal == SIGSYS) {
+        how = HostFailureEn::SANDBOX;
+        h.deadHow = how;
+        h.deadText = "the team's code made a system call which the team's confinement does not allow";
+        if (gListener != nullptr) gListener(how);
+        h.dead = true;
+        throw HostedFailure(h.deadText);
+    }
     h.dead = true;
     h.deadHow = how;
     h.deadText = text.empty() ? ended : text;

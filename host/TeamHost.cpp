@@ -124,13 +124,18 @@ void CommonRules(scmp_filter_ctx ctx, pid_t self) {
     for (int nr : {SCMP_SYS(munmap), SCMP_SYS(mremap), SCMP_SYS(mprotect), SCMP_SYS(brk), SCMP_SYS(madvise),
                    SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres), SCMP_SYS(gettimeofday), SCMP_SYS(time),
                    SCMP_SYS(nanosleep), SCMP_SYS(clock_nanosleep), SCMP_SYS(exit), SCMP_SYS(exit_group),
-                   SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask), SCMP_SYS(sigaltstack), SCMP_SYS(restart_syscall),
+                   SCMP_SYS(rt_sigreturn), SCMP_SYS(sigaltstack), SCMP_SYS(restart_syscall),
                    SCMP_SYS(getpid), SCMP_SYS(getppid), SCMP_SYS(gettid), SCMP_SYS(futex), SCMP_SYS(sched_yield), SCMP_SYS(getrandom)})
         Rule(ctx, ALLOW, nr);
     // The team may handle its own signals and end its own host by one (abort, raise), but SIGSYS
-    // stays the confinement's.
+    // stays the confinement's, and it may not stop itself (the engine would wait for nothing).
     (void)::seccomp_rule_add(ctx, ALLOW, SCMP_SYS(rt_sigaction), 1, SCMP_A0(SCMP_CMP_NE, SIGSYS));
-    (void)::seccomp_rule_add(ctx, ALLOW, SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(self)));
+    for (int sig : {SIGABRT, SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGTRAP, SIGKILL, SIGTERM})
+        (void)::seccomp_rule_add(ctx, ALLOW, SCMP_SYS(tgkill), 2, SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(self)),
+                                 SCMP_A2(SCMP_CMP_EQ, static_cast<scmp_datum_t>(sig)));
+    // Signals are not blocked: a refused call (starting a thread or a process blocks every signal
+    // first) must reach the handler that names it.
+    Rule(ctx, SCMP_ACT_ERRNO(EPERM), SCMP_SYS(rt_sigprocmask));
     // Questions about descriptors that do not exist here are answered as such (printf asks).
     for (int nr : {SCMP_SYS(fstat), SCMP_SYS(lseek), SCMP_SYS(ioctl), SCMP_SYS(fcntl)}) Rule(ctx, BADF, nr);
 }

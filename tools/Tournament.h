@@ -325,6 +325,7 @@ struct OptionsRc {
     std::vector<std::string> mergeFiles;
     bool allowPartial = false;             // print the table of a run with matches missing
     std::vector<std::string> plugins;      // plugin team libraries (tournament and replay)
+    std::string pluginsDir;                // a folder whose every library is a plugin team (a class tournament)
     std::vector<std::string> pluginSha256; // CODE=HEX: the content a plugin team's library must have
     std::string gauntlet;                  // only the matches of this team (code or name)
     // arena: the drawing of a generated arena
