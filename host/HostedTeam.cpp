@@ -45,6 +45,8 @@ constexpr int MAX_HOSTS = 16;
 // The wall-clock time a host may take to answer one call, however little processor time it uses:
 // a stopped or silent host is a failure after it, never a hang.
 constexpr double CALL_SECONDS = 30.0;
+// How often a wait for a reply looks at the clocks (the move time, the deadline above).
+constexpr long long RECEIVE_SLICE_MS = 5;
 
 struct HostRc {
     bool used = false;
@@ -199,10 +201,8 @@ void Receive(HostRc& h, ReplyRc& reply, long long cpuStart, long long cpuLimitNs
             }
         }
         const long long now = MonotonicNs();
-        int wait = now >= deadline ? 0 : static_cast<int>(std::min<long long>((deadline - now) / 1000000 + 1, 1000));
-        long long used = 0;
         if (cpuLimitNs > 0) {
-            used = HostCpuNs(h) - cpuStart;
+            const long long used = HostCpuNs(h) - cpuStart;
             if (used > cpuLimitNs) {
                 gLastCallNs = used;
                 if (gExceeded != nullptr) gExceeded();
@@ -211,28 +211,27 @@ void Receive(HostRc& h, ReplyRc& reply, long long cpuStart, long long cpuLimitNs
                               static_cast<double>(cpuLimitNs) * 1e-6);
                 Fail(h, HostFailureEn::MOVE_TIME, text);
             }
-            // Processor time cannot pass faster than the wall clock in a process of one thread.
-            wait = static_cast<int>(std::min<long long>(wait, (cpuLimitNs - used) / 1000000 + 1));
         }
-        pollfd p{h.channel, POLLIN, 0};
-        const int r = ::poll(&p, 1, wait);
-        if (r < 0 && errno != EINTR) Fail(h, HostFailureEn::CRASH, "");
-        if (r == 0) {
-            // A wait that lasted far longer than asked: this process stood stopped (the tournament
-            // suspended with Ctrl-Z, the host with it); that time is not the host's.
-            const long long overslept = MonotonicNs() - now - static_cast<long long>(wait) * 1000000;
-            if (overslept > 1000000000LL) deadline += overslept;
-            else if (now >= deadline) {
-                char text[96];
-                std::snprintf(text, sizeof text, "the team's process did not answer within %g seconds", seconds);
-                Fail(h, HostFailureEn::SILENT, text);
-            }
-        }
-        if (r <= 0) continue;
+        // One system call per wait: the channel's receive time-out (RECEIVE_SLICE_MS) brings this
+        // loop back now and then to look at the clocks.
         const ssize_t n = ::recv(h.channel, buf, sizeof buf, 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) Fail(h, HostFailureEn::CRASH, "", false);
-        h.inbox.append(buf, static_cast<std::size_t>(n));
+        if (n > 0) {
+            h.inbox.append(buf, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n == 0) Fail(h, HostFailureEn::CRASH, "", false);
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) Fail(h, HostFailureEn::CRASH, "");
+        // A wait that lasted far longer than asked: this process stood stopped (the tournament
+        // suspended with Ctrl-Z, the host with it); that time is not the host's.
+        const long long overslept = MonotonicNs() - now - RECEIVE_SLICE_MS * 1000000LL;
+        if (overslept > 1000000000LL) {
+            deadline += overslept;
+        } else if (now >= deadline) {
+            char text[96];
+            std::snprintf(text, sizeof text, "the team's process did not answer within %g seconds", seconds);
+            Fail(h, HostFailureEn::SILENT, text);
+        }
     }
 }
 
@@ -276,6 +275,8 @@ void Start(HostRc& h, ReplyRc& reply, double seconds) {
     }
     h.pid = pid;
     h.channel = ends[0];
+    const timeval slice{0, static_cast<suseconds_t>(RECEIVE_SLICE_MS * 1000)};
+    ::setsockopt(h.channel, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice);
     h.hasClock = ::clock_getcpuclockid(pid, &h.clock) == 0;
     Receive(h, reply, 0, 0, seconds);
     if (reply.type == ReplyEn::READY && reply.version != MESSAGE_VERSION) {

@@ -428,9 +428,15 @@ void GatherFolder(const std::string& folder, double seconds, std::vector<TeamEnt
         TeamEntry entry;
         std::string error;
         if (!LoadPluginTeam(request, entry, error, seconds)) {
-            // "plugin 'PATH' is not a team: ..." without the path, which the line starts with.
+            // "plugin 'PATH' is not a team: ..." without the path, which the line starts with, and
+            // the library named as the folder names it wherever the loader named it.
             const std::string prefix = "plugin '" + file + "' ";
-            gNotAdmitted.push_back(shown + ": " + (error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error));
+            std::string why = error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+            const std::string resolved = std::filesystem::weakly_canonical(file, ec).string();
+            for (std::size_t at = why.find(resolved); !resolved.empty() && at != std::string::npos;
+                 at = why.find(resolved, at + file.size()))
+                why.replace(at, resolved.size(), file);
+            gNotAdmitted.push_back(shown + ": " + why);
             continue;
         }
         const auto taken = std::find_if(teams.begin(), teams.end(), [&](const TeamEntry& t) {
