@@ -12,7 +12,8 @@ include(CMakePackageConfigHelpers)
 file(STRINGS ${PROJECT_SOURCE_DIR}/sdk/glim/GLIMTeam.h abi_line REGEX "^#define GLIM_TEAM_ABI_VERSION")
 string(REGEX MATCH "[0-9]+" GLIM_TEAM_ABI_VERSION "${abi_line}")
 
-install(TARGETS glim glim-tournament glim-team-host RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS glim glim-tournament RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# glim-team-host is installed where it is made (host/CMakeLists.txt), beside them.
 if(TARGET glim_window_module)
   install(TARGETS glim_window_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/glim)
 endif()
