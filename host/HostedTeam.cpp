@@ -10,7 +10,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <new>
-#include <poll.h>
 #include <seccomp.h>
 #include <sys/socket.h>
 #include <sys/prctl.h>
