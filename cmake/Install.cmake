@@ -1,5 +1,5 @@
 # What `cmake --install` puts in place (see docs/writing-a-team.md):
-#   bin/glim, bin/glim-tournament                     the programs
+#   bin/glim, bin/glim-tournament, bin/glim-team-host the programs (the last plays a plugin team, confined)
 #   lib/glim/libglim-window.so                        the window, loaded when a window opens
 #   lib/libglim.a                                     the game as a static library (GLIM::glim)
 #   include/glim/GLIMTeam.h, TeamKit.h, include/glim/interface/, include/glim/support/   the team headers
@@ -15,6 +15,7 @@ file(STRINGS ${PROJECT_SOURCE_DIR}/sdk/glim/GLIMTeam.h abi_line REGEX "^#define 
 string(REGEX MATCH "[0-9]+" GLIM_TEAM_ABI_VERSION "${abi_line}")
 
 install(TARGETS glim glim-tournament RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# glim-team-host is installed where it is made (host/CMakeLists.txt), beside them.
 if(TARGET glim_window_module)
   install(TARGETS glim_window_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/glim)
 endif()

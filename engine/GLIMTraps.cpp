@@ -212,21 +212,26 @@ constexpr int NBR_CRASH_SIGNALS = sizeof CRASH_SIGNALS / sizeof CRASH_SIGNALS[0]
 struct sigaction gOldActions[NBR_CRASH_SIGNALS];
 alignas(16) char gAltStack[1 << 16];
 
-const char* SignalMessage(int sig) {
+}  // namespace
+
+const char* CrashSignalMessage(int sig) {
     switch (sig) {
         case SIGSEGV: return "segmentation fault (SIGSEGV): invalid memory access or stack overflow";
         case SIGFPE: return "arithmetic error (SIGFPE): division by zero or overflow";
         case SIGBUS: return "bus error (SIGBUS)";
         case SIGABRT: return "abort (SIGABRT): abort() called, or a failed check of the C library such as a double free";
-        default: return "illegal instruction (SIGILL)";
+        case SIGILL: return "illegal instruction (SIGILL)";
+        default: return nullptr;
     }
 }
+
+namespace {
 
 void CrashHandler(int sig, siginfo_t*, void*) {
     const auto kind = static_cast<TeamCodeEn>(static_cast<int>(gTeamCodeKind));
     if (kind != TeamCodeEn::NONE) {
         gTeamCodeKind = static_cast<int>(TeamCodeEn::NONE);  // a second fault goes to the default
-        const char* message = SignalMessage(sig);
+        const char* message = CrashSignalMessage(sig);
         const bool ofPlayer = kind == TeamCodeEn::BEHAVIOUR || kind == TeamCodeEn::MOVE_LL_CHECK ||
                               kind == TeamCodeEn::MOVE_LL_DISPOSE;
         Record(MatchEndEn::TEAM_FAILURE, kind, ofPlayer && gPlNow != nullptr ? gPlNow->prop.camp : gTeamCodeCamp,

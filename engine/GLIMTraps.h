@@ -42,6 +42,11 @@ void ReportTeamProcFailure(bool isInit, const StringAr& teamName, const char* me
 void ReportEngineFailure(const char* message);
 void WrFailureMessage(const char* message);
 
+// How the report names a crash by signal `sig` ("segmentation fault (SIGSEGV): ..."); null for a
+// signal that is not a crash. Team code played in a host process of its own crashes there: the
+// engine names the crash the same way.
+const char* CrashSignalMessage(int sig);
+
 // Installs the crash handlers for team code (once per process).
 void InstallCrashHandlers();
 

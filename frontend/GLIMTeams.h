@@ -76,7 +76,9 @@ inline constexpr std::array<const char*, NBR_TEAMS> TEAM_CODES = [] {
 }();
 
 // Initialises every built team module (each fills its own TeamRc) and returns the records by
-// team code; a code whose team is not built has no record.
+// team code; a code whose team is not built has no record. With GLIM_TEAMS_IN_HOST=1 in the
+// environment each record's procedures forward to a host process that plays the team (see
+// host/HostedTeam.h): the same matches, played across the boundary plugin teams play across.
 std::array<std::optional<TeamRc>, NBR_TEAMS> InitTeams();
 
 }  // namespace glim

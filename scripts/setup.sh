@@ -17,7 +17,7 @@ packages=(
   make g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
-  libcli11-dev nlohmann-json3-dev libssl-dev
+  libcli11-dev nlohmann-json3-dev libssl-dev libseccomp-dev
   xvfb xdotool x11-utils imagemagick hyperfine
   clang libclang-rt-14-dev valgrind time
 )

@@ -149,7 +149,8 @@ struct SideRc {
 // How a match ended. The runner and the standings work with these values; their words in the
 // record files ("normal", "team-failure", ...) are made and read in one place (OutcomeWord).
 // MOVE_TIME: one behaviour call took more processor time than --move-time allows.
-enum class OutcomeEn { NORMAL, TEAM_FAILURE, TIMEOUT, MEMORY, CRASH, ENGINE_FAILURE, QUIT, ERROR, MOVE_TIME, NOT_STARTED, OUTCOME_NB };
+// SANDBOX: a plugin team's code made a system call its confinement does not allow.
+enum class OutcomeEn { NORMAL, TEAM_FAILURE, TIMEOUT, MEMORY, CRASH, ENGINE_FAILURE, QUIT, ERROR, MOVE_TIME, SANDBOX, NOT_STARTED, OUTCOME_NB };
 // Who the standings give the match to: NONE when the match gave no result. Equal points are a
 // DRAW here, although the game itself gives such a match to BLACK (see EqualPoints).
 enum class WinnerEn { NONE, WHITE, BLACK, DRAW, WINNER_NB };
@@ -328,6 +329,7 @@ struct OptionsRc {
     std::vector<std::string> mergeFiles;
     bool allowPartial = false;             // print the table of a run with matches missing
     std::vector<std::string> plugins;      // plugin team libraries (tournament and replay)
+    std::string pluginsDir;                // a folder whose every library is a plugin team (a class tournament)
     std::vector<std::string> pluginSha256; // CODE=HEX: the content a plugin team's library must have
     std::string gauntlet;                  // only the matches of this team (code or name)
     // arena: the drawing of a generated arena

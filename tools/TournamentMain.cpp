@@ -116,6 +116,9 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     app.add_option("--plugin", o.plugins,
                    "A plugin team: a shared library built against the team headers, FILE[=CODE[:SUFFIX]] (may be repeated)");
     app.add_option("--plugin-sha256", o.pluginSha256, "CODE=HEX: the SHA-256 a plugin team's library must have (may be repeated)");
+    app.add_option("--plugins-dir", o.pluginsDir,
+                   "A folder of plugin teams, every *.so in it a team coded by its file name; a library that is not a "
+                   "team is listed under the table as not admitted, and the tournament goes on");
     app.add_option("--gauntlet", o.gauntlet, "Only the matches of this team (code or name) against every other chosen team");
     app.add_option("--teams", o.teams, "Teams by code or name, comma-separated (default: every built team)")->delimiter(',');
     app.add_option("--arenas", o.arenas, "Built-in arenas 0..3, comma-separated (default: all four, unless --arena-file or --generated)")
@@ -440,6 +443,61 @@ int WriteWhole(const OptionsRc& o, const std::vector<MatchRecord>& records, cons
     return status;
 }
 
+// The libraries of --plugins-dir that did not become teams, one line each ("FILE: reason"), for
+// the lines under the table.
+std::vector<std::string> gNotAdmitted;
+
+// The libraries of a class's folder, each a team under its file's code, in name order. A library
+// that cannot be a team is not admitted: the others play.
+void GatherFolder(const std::string& folder, double seconds, std::vector<TeamEntry>& teams) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().extension() == ".so") files.push_back(e.path().string());
+    if (ec) {
+        gNotAdmitted.push_back(folder + ": " + ec.message());
+        return;
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+        const std::string shown = std::filesystem::path(file).filename().string();
+        PluginRequestRc request;
+        request.file = file;
+        TeamEntry entry;
+        std::string error;
+        if (!LoadPluginTeam(request, entry, error, seconds)) {
+            // "plugin 'PATH' is not a team: ..." without the path, which the line starts with, and
+            // the library named as the folder names it wherever the loader named it.
+            const std::string prefix = "plugin '" + file + "' ";
+            std::string why = error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+            const std::string resolved = std::filesystem::weakly_canonical(file, ec).string();
+            for (std::size_t at = why.find(resolved); !resolved.empty() && at != std::string::npos;
+                 at = why.find(resolved, at + file.size()))
+                why.replace(at, resolved.size(), file);
+            gNotAdmitted.push_back(shown + ": " + why);
+            continue;
+        }
+        const auto taken = std::find_if(teams.begin(), teams.end(), [&](const TeamEntry& t) {
+            return Lower(t.code) == Lower(entry.code) || Lower(t.name) == Lower(entry.code) ||
+                   Lower(t.name) == Lower(entry.name) || Lower(t.code) == Lower(entry.name);
+        });
+        if (taken != teams.end()) {
+            gNotAdmitted.push_back(shown + ": its code '" + entry.code + "' or its team name '" + entry.name +
+                                   "' is already taken by " + taken->code + " (" + taken->name + ")");
+            continue;
+        }
+        teams.push_back(entry);
+    }
+}
+
+// The lines under the table that name the libraries of the folder that do not play.
+std::string NotAdmittedText() {
+    if (gNotAdmitted.empty()) return "";
+    std::string text = "\nNot admitted (" + std::to_string(gNotAdmitted.size()) + "):\n";
+    for (const std::string& line : gNotAdmitted) text += "  " + line + "\n";
+    return text;
+}
+
 // The built teams (or the ones a test brings) followed by the plugin teams; FALSE after a refused
 // plugin, with the message printed. A library may be given twice under two codes (two copies of
 // it play, sharing nothing), not twice under one.
@@ -510,6 +568,7 @@ bool GatherTeams(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given
         }
         teams.push_back(entry);
     }
+    if (!o.pluginsDir.empty()) GatherFolder(o.pluginsDir, std::clamp(o.timeLimit, 1.0, PLUGIN_PROBE_SECONDS), teams);
     return true;
 }
 
@@ -1180,7 +1239,8 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     // readable by a program.
     const std::string gauntlet =
         schedule.gauntlet < 0 ? "" : FormatGauntlet(results, teams[static_cast<std::size_t>(schedule.gauntlet)].code);
-    if (const int printed = PrintTable(o, FormatResults(results) + gauntlet); printed != 0) status = printed;
+    if (const int printed = PrintTable(o, FormatResults(results) + gauntlet + NotAdmittedText()); printed != 0)
+        status = printed;
     if (svg) {
         svg->Write(ResultsToSvg(results));
         std::string error;

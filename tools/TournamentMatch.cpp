@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include "frontend/GLIM.h"
+#include "host/HostedTeam.h"
 #include "support/Console.h"
 #include "support/Keyboard.h"
 #include "support/StandardLib.h"
@@ -110,6 +111,8 @@ void OnMoveTimer(int) {
 void StartMoveTime(double moveTimeMs) {
     gMoveTimeNs = static_cast<long long>(std::ceil(moveTimeMs * 1e6));
     if (gMoveTimeNs <= 0) return;
+    // A host's call is watched by the engine's side while it waits for the reply.
+    host::SetMoveTime(gMoveTimeNs, &MoveTimeExceeded);
     struct sigaction action{};
     action.sa_handler = &OnMoveTimer;
     action.sa_flags = SA_RESTART;
@@ -132,10 +135,12 @@ MoveRc* TimedBehaviour(PropRc prop, ViewRc* view) {
         at.it_value.tv_nsec = static_cast<long>(end % 1000000000LL);
         ::timer_settime(gMoveTimer, TIMER_ABSTIME, &at, nullptr);
     }
+    const BehaviourProc proc = gOriginal[prop.camp][prop.plType];
     gInBehaviour = 1;
-    MoveRc* moves = gOriginal[prop.camp][prop.plType](prop, view);
+    MoveRc* moves = proc(prop, view);
     gInBehaviour = 0;
-    const long long took = ThreadNs() - start;
+    // A team played by a host process: its time is the host's, measured from outside.
+    const long long took = host::IsHostedBehaviour(proc) ? host::LastCallNs() : ThreadNs() - start;
     if (gMoveTimeNs > 0 && took > gMoveTimeNs) MoveTimeExceeded();
     gCallUs[prop.camp].push_back(static_cast<double>(took) * 1e-3);
     LeaveTeamCode();
@@ -188,6 +193,9 @@ void CopyOutcome(const MatchOutcomeRc& outcome) {
     gInBehaviour = 0;
     gSlot->outcome = outcome;
 }
+
+// How a team's host failed, in the slot before the engine's traps record the failure.
+void CopyHostFailure(host::HostFailureEn how) { gSlot->hostFailure.store(static_cast<int>(how)); }
 
 void SetMessage(MatchOutcomeRc& outcome, const std::string& text) {
     const std::size_t n = std::min(text.size(), OUTCOME_MESSAGE_LEN - 1);
@@ -244,9 +252,16 @@ bool FillTeam(const TeamEntry& entry, CampEn camp, const RegistryAr& registry, T
 // Plays one match in the match process, whose standard output is the match runner's console pipe.
 [[noreturn]] void PlayMatch(const RunConfRc& conf, const MatchSpec& m, const RegistryAr& registry) {
     SetOutcomeListener(&CopyOutcome);
+    host::SetHostFailureListener(&CopyHostFailure);
     TeamRc teams[2];
     const int entries[2] = {m.white, m.black};
     for (int camp = WHITE; camp <= BLACK; ++camp) {
+        // A team that plays both sides is one team: one record, one host, as one library in one
+        // process was.
+        if (camp == BLACK && m.black == m.white) {
+            teams[BLACK] = teams[WHITE];
+            continue;
+        }
         if (!FillTeam(conf.teams[static_cast<std::size_t>(entries[camp])], static_cast<CampEn>(camp), registry,
                       teams[camp])) {
             FlushConsole();
@@ -604,6 +619,7 @@ std::string KeptText(const KeptConsoleRc& kept) {
         slot.kind.store(0);
         slot.hasResult.store(0);
         slot.moveTime.store(0);
+        slot.hostFailure.store(0);
         slot.outcome = MatchOutcomeRc{};
         slot.console.headLen = slot.console.afterHead = slot.console.ringPos = 0;
 
@@ -655,7 +671,10 @@ void JudgeMatch(MatchRecord& r, const ReportRc* report, int runnerStatus, const 
     } else if (value.end == MatchEndEn::TEAM_FAILURE || value.end == MatchEndEn::ENGINE_FAILURE) {
         // Recorded by the game's traps (or by the fill of a team's record), with the team at fault.
         const bool team = value.end == MatchEndEn::TEAM_FAILURE;
+        const int hosted = slot.hostFailure.load();
         r.outcome = value.outOfMemory ? OutcomeEn::MEMORY : team ? OutcomeEn::TEAM_FAILURE : OutcomeEn::ENGINE_FAILURE;
+        // A team whose host broke its confinement.
+        if (team && hosted == static_cast<int>(host::HostFailureEn::SANDBOX)) r.outcome = OutcomeEn::SANDBOX;
         if (team) r.faultCamp = CampWord(value.camp);
         r.message = value.message;
         if (value.outOfMemory)

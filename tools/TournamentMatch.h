@@ -45,6 +45,7 @@ struct SlotRc {
     std::atomic<int> hasResult;    // 1 once `result` holds the match's result
     std::atomic<int> moveTime;     // 1 when the behaviour call entered last ran past the move time
     std::atomic<int> matchGroup;   // the process group of the match being played (0: none)
+    std::atomic<int> hostFailure;  // how a team's host process failed (host::HostFailureEn; 0: it did not)
     MatchOutcomeRc outcome;        // the engine's outcome value, as its traps recorded it
     MatchResultRc result;
     KeptConsoleRc console;

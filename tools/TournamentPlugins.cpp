@@ -1,16 +1,16 @@
 // Plugin teams: shared libraries built against the team headers, loaded by path.
 //
-// A library runs code as soon as it is loaded (its constructors) and again when it fills its team,
-// so it is tried first in a child process: whatever it does there, a refusal is one clear line
-// and the runner goes on as it was. Only a library that passed is loaded into the runner itself,
-// before any match is forked, so every match starts from the same loaded, untouched team. The
-// runner never fills the team: what it needs of the record (the name, the kinds with a
-// procedure) comes from the trial, and every match fills its own record as the team's code.
+// A plugin team's code never runs in this program or in a match process: it runs in a team host
+// process of its own (host/), confined, one per team per match. The library is first tried in
+// such a host: whatever its code does while loading and filling its team, a refusal is one clear
+// line and the runner goes on as it was. What the runner needs of the record (the name, the kinds
+// with a procedure) comes from that trial; every match starts a host of its own, which loads the
+// library and fills the team afresh.
 //
 // The library's content is read once, hashed (SHA-256, kept in the records) and copied into an
-// anonymous file in memory; the trial and the runner load that copy through /proc/self/fd. So the
-// code that plays is the code that was hashed, whatever happens to the file on disk meanwhile, and
-// two codes of one file are two copies that share no state.
+// anonymous file in memory, sealed; the hosts load that copy. So the code that plays is the code
+// that was hashed, whatever happens to the file on disk meanwhile, and two codes of one file are
+// two copies that share no state.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -18,20 +18,22 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include <openssl/evp.h>
 
 #include "glim/GLIMTeam.h"
+#include "host/HostedTeam.h"
+#include "host/TeamHost.h"
 #include "tools/Tournament.h"
 #include "tools/TournamentInternal.h"
 
@@ -40,91 +42,6 @@ namespace glim::tournament {
 namespace {
 
 std::string TeamName(const TeamRc& team) { return std::string(team.name.data(), ::strnlen(team.name.data(), STRING_LEN)); }
-
-// What the probe reports, one line: "ok <kinds> <name>" (kinds: a 0 or 1 for each player kind,
-// eater first), "abi <version>", "load <dlerror>", "entry", "throw <what>".
-std::string ProbeInChild(const std::string& path) {
-    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char* why = ::dlerror();
-        return std::string("load ") + (why != nullptr ? why : "unknown reason");
-    }
-    auto entry = reinterpret_cast<GLIMTeamPluginProc>(::dlsym(library, GLIM_TEAM_PLUGIN_ENTRY));
-    if (entry == nullptr) return "entry";
-    TeamRc team{};
-    try {
-        const unsigned version = entry(GLIM_TEAM_ABI_VERSION, &team);
-        if (version != GLIM_TEAM_ABI_VERSION) return "abi " + std::to_string(version);
-    } catch (const std::exception& e) {
-        return std::string("throw ") + e.what();
-    } catch (...) {
-        return "throw an exception that is not a std::exception";
-    }
-    std::string kinds;
-    for (int kind = EATER; kind <= EXPLORER; ++kind) kinds += team.players[kind] != nullptr ? '1' : '0';
-    return "ok " + kinds + " " + TeamName(team);
-}
-
-// Runs the probe in a child and returns its line, or a description of how the child ended.
-bool Probe(const std::string& path, double seconds, std::string& line) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        line = std::string("cannot be tried: ") + std::strerror(errno);
-        return false;
-    }
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        line = std::string("cannot be tried: ") + std::strerror(errno);
-        return false;
-    }
-    if (pid == 0) {
-        ::close(fds[0]);
-        const std::string result = ProbeInChild(path);
-        WriteAll(fds[1], result.data(), result.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string text;
-    char buf[512];
-    bool timedOut = false;
-    for (;;) {
-        pollfd pfd{fds[0], POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, static_cast<int>(seconds * 1000.0 + 0.5));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
-            timedOut = true;
-            break;
-        }
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    if (timedOut) ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (timedOut) {
-        char limit[32];
-        std::snprintf(limit, sizeof limit, "%g", seconds);
-        line = std::string("did not finish loading and filling its team within ") + limit + " seconds";
-        return false;
-    }
-    if (WIFSIGNALED(status)) {
-        line = std::string("crashed while loading or filling its team (") + ::strsignal(WTERMSIG(status)) + ")";
-        return false;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) {
-        line = "ended its loading with status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
-               " before filling its team";
-        return false;
-    }
-    line = text;
-    return true;
-}
 
 // The largest library read: far beyond any team, short of what a mistaken path to a disk image
 // would cost in memory.
@@ -310,43 +227,67 @@ bool LoadPluginTeam(const PluginRequestRc& request, TeamEntry& entry, std::strin
         return false;
     };
 
-    std::string line;
-    if (!Probe(copyPath, seconds, line)) return refuse(line);
-    if (line.rfind("load ", 0) == 0) return refuse("cannot be loaded: " + line.substr(5));
-    if (line == "entry")
-        return refuse("is not a team: it does not export the function " GLIM_TEAM_PLUGIN_ENTRY
-                      " (end the team's source with GLIM_TEAM_PLUGIN(YourInitProc))");
-    if (line.rfind("abi ", 0) == 0)
-        return refuse("was built for team ABI version " + line.substr(4) + ", this program loads version " +
-                      std::to_string(GLIM_TEAM_ABI_VERSION) + ": rebuild it against this installation");
-    if (line.rfind("throw ", 0) == 0) return refuse("failed while filling its team: " + line.substr(6));
-    // "ok " + the kinds + " " + the name.
-    const std::size_t kindsEnd = 3 + (EXPLORER - EATER + 1);
-    if (line.rfind("ok ", 0) != 0 || line.size() <= kindsEnd || line[kindsEnd] != ' ')
-        return refuse("gave an unreadable answer when tried");
-    if (line.size() == kindsEnd + 1) return refuse("fills a team without a name");
-
-    void* library = ::dlopen(copyPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    auto proc = library != nullptr ? reinterpret_cast<GLIMTeamPluginProc>(::dlsym(library, GLIM_TEAM_PLUGIN_ENTRY)) : nullptr;
-    if (proc == nullptr) {
-        const char* why = ::dlerror();
-        // A library that was loaded stays: its copy's number must not name another one.
-        if (library != nullptr) {
-            error = where + "cannot be loaded: " + NamingTheFile(why != nullptr ? why : "unknown reason", copyPath, path);
-            return false;
+    // The host names the library by its descriptor there: messages name the library's file.
+    const std::string hostCopyPath = "/proc/self/fd/" + std::to_string(host::HOST_LIBRARY_FD);
+    auto refuseNaming = [&](const std::string& text) {
+        error = where + NamingTheFile(NamingTheFile(text, copyPath, path), hostCopyPath, path);
+        ::close(copy);
+        return false;
+    };
+    host::HostedPluginRc trial;
+    trial.libraryFd = copy;
+    trial.loadSeconds = seconds;
+    TeamRc team{};
+    host::LoadReportRc report;
+    const bool loaded = host::StartHostedPlugin(trial, team, report);
+    // The trial's host has done its work: no host of this program lives on into the matches.
+    host::StopHosts();
+    if (!loaded) {
+        switch (report.failure) {
+            case host::LoadFailureEn::LOAD: return refuseNaming("cannot be loaded: " + report.text);
+            case host::LoadFailureEn::ENTRY:
+                return refuse("is not a team: it does not export the function " GLIM_TEAM_PLUGIN_ENTRY
+                              " (end the team's source with GLIM_TEAM_PLUGIN(YourInitProc))");
+            case host::LoadFailureEn::ABI:
+                return refuse("was built for team ABI version " + report.text + ", this program loads version " +
+                              std::to_string(GLIM_TEAM_ABI_VERSION) + ": rebuild it against this installation");
+            case host::LoadFailureEn::THROW: return refuse("failed while filling its team: " + report.text);
+            case host::LoadFailureEn::NONE:
+            case host::LoadFailureEn::HOST: break;
         }
-        return refuse(std::string("cannot be loaded: ") + (why != nullptr ? why : "unknown reason"));
+        if (report.how == host::HostFailureEn::SANDBOX)
+            return refuse("broke its confinement while loading or filling its team: " + report.text);
+        if (report.how == host::HostFailureEn::SILENT) {
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%g", seconds);
+            return refuse(std::string("did not finish loading and filling its team within ") + limit + " seconds");
+        }
+        if (report.signal != 0)
+            return refuse(std::string("crashed while loading or filling its team (") + ::strsignal(report.signal) + ")");
+        return refuse("ended its loading before filling its team: " + report.text);
     }
+    const std::string name = TeamName(team);
+    if (name.empty()) return refuse("fills a team without a name");
+
     entry = TeamEntry{};
     entry.code = request.code.empty() ? PluginFileCode(path) : request.code;
-    entry.name = line.substr(kindsEnd + 1);
+    entry.name = name;
     if (!request.suffix.empty()) entry.name += " " + request.suffix;
     else if (!request.code.empty()) entry.name += " (" + request.code + ")";
-    for (int kind = EATER; kind <= EXPLORER; ++kind) entry.kinds[static_cast<ObjectEn>(kind)] = line[3 + kind - EATER] == '1';
+    for (int kind = EATER; kind <= EXPLORER; ++kind) entry.kinds[static_cast<ObjectEn>(kind)] = team.players[kind] != nullptr;
     entry.builtIn = -1;
-    // Each match fills the record afresh, as the program start fills a built-in team's: the team's
-    // own procedure resets its module state there.
-    entry.init = [proc](TeamRc& rc) { proc(GLIM_TEAM_ABI_VERSION, &rc); };
+    // Each match starts the team's host, which fills the record afresh, as the program start fills
+    // a built-in team's: the team's own procedure resets its module state there. The copy stays
+    // open as long as the program runs, for every match to load.
+    entry.init = [copy, seconds](TeamRc& rc) {
+        host::HostedPluginRc plugin;
+        plugin.libraryFd = copy;
+        plugin.loadSeconds = seconds;
+        host::LoadReportRc why;
+        if (host::StartHostedPlugin(plugin, rc, why)) return;
+        if (why.outOfMemory) throw std::bad_alloc();
+        throw std::runtime_error(why.text);
+    };
     entry.plugin = path;
     entry.pluginSha256 = sha256;
     // The replay names the library as it was given a code and a suffix; a path that holds '='

@@ -47,6 +47,7 @@ const char* OutcomeWord(OutcomeEn outcome) {
         case OutcomeEn::ERROR: return "error";
         case OutcomeEn::MOVE_TIME: return "move-time";
         case OutcomeEn::NOT_STARTED: return "not-started";
+        case OutcomeEn::SANDBOX: return "sandbox";
         case OutcomeEn::OUTCOME_NB: break;
     }
     return "error";

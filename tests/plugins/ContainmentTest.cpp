@@ -1,7 +1,8 @@
 // Matches are contained: whatever a team's code does to end, escape or bring down its match, the
 // built glim-tournament names the team, records its forfeit and plays the rest of the tournament
-// to its end; nothing a team started outlives its match; a team's fill procedure runs only as its
-// own code; a suspended tournament does not count against its matches.
+// to its end; a team's code plays in a confined host process of its own, so what it may not do
+// (start processes, signal others) is its forfeit; a team's fill procedure runs only as its own
+// code; a suspended tournament does not count against its matches.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -27,19 +29,6 @@ using plugin_test::RunRc;
 using plugin_test::SpawnRc;
 using plugin_test::Tournament;
 
-std::string TempFile(const std::string& name) {
-    const std::string path = ::testing::TempDir() + "glim_containment_" + std::to_string(::getpid()) + "_" + name;
-    std::remove(path.c_str());
-    return path;
-}
-
-std::vector<std::string> Lines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // The runner sets no memory limit when it is built with AddressSanitizer (whose shadow memory is
 // beyond any limit); this test program is built as it is.
 #if defined(__SANITIZE_ADDRESS__)
@@ -48,12 +37,30 @@ constexpr bool MEMORY_LIMIT_SET = false;
 constexpr bool MEMORY_LIMIT_SET = true;
 #endif
 
-bool Gone(pid_t pid) {
-    if (::kill(pid, 0) != 0) return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string skip, state;
-    stat >> skip >> skip >> state;
-    return state == "Z";  // ended, not yet collected by whoever inherited it
+// The team host processes that descend from `root`.
+std::size_t HostsUnder(pid_t root) {
+    auto parentOf = [](long pid, std::string* name) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) return 0L;
+        if (name != nullptr) *name = line.substr(open + 1, close - open - 1);
+        char state = 0;
+        long ppid = 0;
+        return std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 ? ppid : 0L;
+    };
+    std::size_t hosts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string file = entry.path().filename();
+        if (file.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string name;
+        long pid = parentOf(std::stol(file), &name);
+        if (name != "glim-team-host") continue;
+        while (pid > 1 && pid != root) pid = parentOf(pid, nullptr);
+        if (pid == root) ++hosts;
+    }
+    return hosts;
 }
 
 TEST(ContainedMatches, EveryHostileTeamIsNamedAndForfeitsAndTheTournamentGoesOnToItsEnd) {
@@ -63,17 +70,17 @@ TEST(ContainedMatches, EveryHostileTeamIsNamedAndForfeitsAndTheTournamentGoesOnT
         const char* message;  // the start of the record's message
     };
     const Hostile hostiles[] = {
-        {"exitzero", "team-failure", "the team's code ended the match process with status 0"},
-        {"quickexit", "team-failure", "the team's code ended the match process with status 0"},
+        {"exitzero", "team-failure", "the team's process ended with status 0"},
+        {"quickexit", "team-failure", "the team's process ended with status 0"},
         // It prints a line that looks like the game's failure report first.
-        {"exitfour", "team-failure", "the team's code ended the match process with status 4"},
-        {"exitnine", "team-failure", "the team's code ended the match process with status 9"},
-        // Starts two sleeping processes, one in a session of its own, and waits for them.
-        {"sleeper", "timeout", "time limit reached in the team's code"},
-        {"parentkiller", "crash", "the match runner ended by Killed (signal 9) while the team's code ran"},
-        {"groupkiller", "crash", "Terminated (signal 15)"},
+        {"exitfour", "team-failure", "the team's process ended with status 4"},
+        {"exitnine", "team-failure", "the team's process ended with status 9"},
+        // Tries to start two sleeping processes, one in a session of its own.
+        {"sleeper", "sandbox", "the team's code made the system call clone, "},
+        {"parentkiller", "sandbox", "the team's code made the system call kill, "},
+        {"groupkiller", "sandbox", "the team's code made the system call kill, "},
         // Tries to move into its match runner's process group first.
-        {"groupjoiner", "crash", "Terminated (signal 15)"},
+        {"groupjoiner", "sandbox", "the team's code made the system call getpgid, "},
         {"leaker", "memory", "std::bad_alloc: the match reached its memory limit of 128 MB"},
         {"flooder", "team-failure", "the flood is over"},
     };
@@ -88,10 +95,9 @@ TEST(ContainedMatches, EveryHostileTeamIsNamedAndForfeitsAndTheTournamentGoesOnT
         teams += std::string(h.code) + ",";
         byCode[h.code] = &h;
     }
-    const std::string sleepers = TempFile("sleepers");
     args.insert(args.end(), {"--teams", teams + "KWS", "--no-self", "--arenas", "0", "-j", "2", "--time-limit", "1",
                              "--memory-limit", "128", "--json", "-"});
-    const RunRc run = Tournament(args, SpawnRc{{{"GLIM_TEST_SLEEPER_PIDS", sleepers}}});
+    const RunRc run = Tournament(args);
     ASSERT_FALSE(run.timedOut);
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json records = nlohmann::json::parse(run.out).at("records");
@@ -113,15 +119,6 @@ TEST(ContainedMatches, EveryHostileTeamIsNamedAndForfeitsAndTheTournamentGoesOnT
     EXPECT_EQ(forfeitedAgainstKws.size(), 2 * nbrHostiles);
     // The standings came out, every hostile team below the one that only played.
     EXPECT_NE(run.err.find(" 1 The KW Simples "), std::string::npos) << run.err;
-
-    // The sleepers, in the match's group or in a session of their own, ended with their matches.
-    const std::vector<std::string> pids = Lines(sleepers);
-    EXPECT_FALSE(pids.empty());
-    for (const std::string& pid : pids) {
-        EXPECT_TRUE(Gone(std::stoi(pid))) << "sleeper " << pid << " outlived its match";
-        if (!Gone(std::stoi(pid))) ::kill(std::stoi(pid), SIGKILL);
-    }
-    std::remove(sleepers.c_str());
 
     // A procedure that never finishes filling its team's record: the library is refused with one
     // line, within the time a match may take.
@@ -162,21 +159,21 @@ TEST(ContainedMatches, TheRunnerNeverRunsAPluginsFillProcedure) {
     for (const auto& r : records) EXPECT_EQ(r.at("outcome"), "normal") << r.dump();
 }
 
-// A fill procedure that fails in a match fails as the team's code: the team forfeits.
+// A fill procedure that fails in a match fails as the team's code: the team forfeits. (This one
+// passes the trial, which has no memory limit, and needs more memory than a match has.)
 TEST(ContainedMatches, AFillProcedureThatFailsInAMatchIsItsTeamsForfeit) {
-    const std::string counter = TempFile("fills");
+    if (!MEMORY_LIMIT_SET) GTEST_SKIP() << "no memory limit under AddressSanitizer";
     const RunRc run = Tournament({"--plugin", Plugin("fillfails"), "--teams", "fillfails,KWS", "--no-self", "--arenas",
-                                  "0", "-j", "2", "--json", "-"},
-                                 SpawnRc{{{"GLIM_TEST_FILL_COUNTER", counter}}, 60});
-    std::remove(counter.c_str());
+                                  "0", "-j", "2", "--memory-limit", "128", "--json", "-"},
+                                 SpawnRc{{}, 60});
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json records = nlohmann::json::parse(run.out).at("records");
     ASSERT_EQ(records.size(), 2u);
     for (const auto& r : records) {
         SCOPED_TRACE(r.dump());
-        EXPECT_EQ(r.at("outcome"), "team-failure");
+        EXPECT_EQ(r.at("outcome"), "memory");
         EXPECT_EQ(r.at("faultTeam"), "fillfails");
-        EXPECT_EQ(r.at("message"), "filling the team's record: no record this time");
+        EXPECT_EQ(r.at("message"), "filling the team's record: std::bad_alloc: the match reached its memory limit of 128 MB");
     }
 }
 
@@ -185,11 +182,11 @@ TEST(ContainedMatches, AFillProcedureThatFailsInAMatchIsItsTeamsForfeit) {
 TEST(ContainedMatches, ASuspendedTournamentDoesNotCountAgainstItsMatches) {
     for (const int stop : {SIGTSTP, SIGSTOP}) {
         SCOPED_TRACE(stop == SIGTSTP ? "SIGTSTP" : "SIGSTOP");
-        const std::string playing = TempFile("playing");
-        SpawnRc how{{{"GLIM_TEST_SLOWPOKE_PLAYING", playing}}, 120};
+        SpawnRc how{{}, 120};
         how.whileRunning = [&](pid_t group) {
-            for (int i = 0; i < 400 && Lines(playing).size() < 2; ++i) ::usleep(10000);
-            ASSERT_EQ(Lines(playing).size(), 2u) << "the matches did not start";
+            // Each match plays the slowpoke in a host process of its own.
+            for (int i = 0; i < 400 && HostsUnder(group) < 2; ++i) ::usleep(10000);
+            ASSERT_EQ(HostsUnder(group), 2u) << "the matches did not start";
             ::kill(-group, stop);
             std::this_thread::sleep_for(std::chrono::seconds(4));
             ::kill(-group, SIGCONT);
@@ -197,7 +194,6 @@ TEST(ContainedMatches, ASuspendedTournamentDoesNotCountAgainstItsMatches) {
         const RunRc run = Tournament({"--plugin", Plugin("slowpoke"), "--teams", "slowpoke,KWS", "--no-self", "--arenas",
                                       "0", "-j", "2", "--time-limit", "3", "--json", "-"},
                                      how);
-        std::remove(playing.c_str());
         ASSERT_EQ(run.status, 0) << run.err;
         const nlohmann::json records = nlohmann::json::parse(run.out).at("records");
         ASSERT_EQ(records.size(), 2u);

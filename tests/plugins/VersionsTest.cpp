@@ -189,12 +189,15 @@ TEST(PluginVersions, ResumeAndMergeRefuseTheRecordsOfAnotherBuild) {
     Spawn({"rm", "-rf", folder});
 }
 
-// The copy a library is loaded from is sealed: a team's code that finds it among the match's
-// descriptors can neither write into it nor cut it short.
+// The copy a library is loaded from is out of a team's reach: its host holds no descriptor of it
+// once the library is loaded, and looking for one is already a call its confinement refuses.
 TEST(PluginVersions, TheLoadedCopyOfALibraryCannotBeChanged) {
     const RunRc run = Shell("glim-tournament replay --plugin " + Plugin("rewriter") + " --white rewriter --black KWS --arena 1 --headless");
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("Plugin Rewriter: 1 copies of a library, 0 changed"), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.out.find("Run-time error: the team's code made the system call readlink, which the team's confinement does not allow"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("copies of a library"), std::string::npos) << run.out;
 }
 
 TEST(PluginVersions, EveryRefusedPluginWordGetsOneLine) {
