@@ -61,7 +61,10 @@ std::string MatchListOptions(const OptionsRc& o, const std::vector<TeamEntry>& t
         text += " --seeds " + std::to_string(o.seeds);
     } else {
         std::string seeds;
-        for (CARDINAL seed : o.seedList) seeds += (seeds.empty() ? "" : ",") + std::to_string(seed);
+        for (CARDINAL seed : o.seedList) {
+            if (!seeds.empty()) seeds += ',';
+            seeds += std::to_string(seed);
+        }
         text += " --seed-list " + seeds;
     }
     if (o.oneColour) text += " --one-colour";
