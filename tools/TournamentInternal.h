@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -153,5 +154,78 @@ bool ReadUpTo(int fd, std::size_t maxBytes, bool textOnly, std::string& bytes, s
 // Writes all `len` bytes to `fd`, again after an interruption. FALSE when it could not, with the
 // reason in errno (ENOSPC when a write took nothing).
 bool WriteAll(int fd, const void* data, std::size_t len);
+
+
+// ---------------------------------------------------------------------------------------------
+// The commands (run, replay, merge, sprt) and what they share.
+
+// The commands of the program, each with its options read; each returns the program's status
+// (STATUS_...). `given` replaces the registry's teams (tests bring teams of their own).
+int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given);
+int Replay(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given);
+int Merge(const OptionsRc& o);
+int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given);
+// arena --generate: the drawing, as an arena file holds it, on standard output.
+int PrintGeneratedArena(const OptionsRc& o);
+
+std::string Lower(std::string s);
+
+// Two names of one file: the same words, or names of one file on disk (a hard link or a symbolic
+// link included), or paths that lead to the same place when the file is not there yet ("-" is
+// standard output, the same only as itself).
+bool SameFile(const std::string& a, const std::string& b);
+
+// A team by its code, its name (any case) or its number among the built-in teams.
+bool FindTeam(const std::vector<TeamEntry>& teams, const std::string& what, int& index);
+std::string KnownTeams(const std::vector<TeamEntry>& teams);
+
+// Prints "glim-tournament: TEXT" on standard error and returns `status`.
+int Fail(const std::string& text, int status = STATUS_REFUSED);
+
+// The largest record file read: some hundreds of bytes a match, for the largest tournaments
+// anyone plays; a source that goes on beyond it is not a record file.
+constexpr std::size_t MAX_RECORD_FILE_BYTES = std::size_t{1} << 30;
+
+// The table goes to standard output unless the records do; it is checked like every output.
+int PrintTable(const OptionsRc& o, const std::string& table);
+
+// The built teams (or the ones a test brings) followed by the plugin teams; FALSE after a refused
+// plugin, with the message printed. A library may be given twice under two codes (two copies of
+// it play, sharing nothing), not twice under one.
+bool GatherTeams(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given, std::vector<TeamEntry>& teams);
+// The lines under the table that name the libraries of --plugins-dir that do not play ("" when
+// every one plays).
+std::string NotAdmittedText();
+
+// What the runner adds to a record of a match that has ended: the command that replays it, and on
+// each side the library a plugin team comes from, with its content. A tournament and a sequential
+// test keep the same records.
+void CompleteRecord(MatchRecord& r, const ArenaEntry& arena, bool letters, const std::vector<TeamEntry>& teams);
+
+// One line that tells how two runs differ.
+std::string RunDifference(const RunIdentityRc& a, const RunIdentityRc& b);
+
+// The gauntlet team's code in the options of a run identity; empty when the run is no gauntlet.
+std::string GauntletOfRun(const std::string& options);
+
+// The teams and arenas the options choose, into `schedule`: the teams by code or name (every
+// team when none is named), the built-in arenas and the arena files, each file held against the
+// drawing checks for every pattern of kinds the chosen teams bring. A status (STATUS_...) after a
+// refusal, with the message printed; -1 when the run can go on.
+int ChooseTeamsAndArenas(const OptionsRc& o, const std::vector<TeamEntry>& teams, ScheduleRc& schedule);
+
+// How the matches of a run are played, as the options say: the teams and arenas, the kind of play
+// and every limit. A tournament and a sequential test play their matches alike.
+RunConfRc RunConfOf(const OptionsRc& o, const std::vector<TeamEntry>& teams, const ScheduleRc& schedule);
+
+// A record output of the run: a file that takes every record in match order as its match ends.
+// The file being resumed takes only the records it lacks, after those it has (it is rewritten in
+// match order when the run ends).
+struct RecordOutputRc {
+    std::unique_ptr<OutputFile> file;
+    RecordFormatEn format = RecordFormatEn::JSON;
+    bool resumed = false;
+    bool any = false;          // a record is in it
+};
 
 }  // namespace glim::tournament

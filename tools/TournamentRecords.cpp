@@ -10,11 +10,14 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -264,7 +267,10 @@ bool RunFromJson(const json& j, RunIdentityRc& run, std::string& error) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// CSV.
+// The fields of a record. Each is declared once, in the table below, and the writers and readers
+// of both kinds of file go through the table: its CSV column (the table's order is the order of
+// the columns), its key in a JSON record (in the side's object for a side's field), the value it
+// holds, and whether every file has it.
 
 // Every field that holds a comma, a quote or a line end is quoted (RFC 4180).
 std::string CsvField(const std::string& s) {
@@ -274,110 +280,267 @@ std::string CsvField(const std::string& s) {
     return out + "\"";
 }
 
-const char CSV_HEADER[] =
-    "index,arena,seed,repetition,white,black,white_name,black_name,white_score,black_score,"
-    "white_apples,white_bonuses,white_kills,white_mines,black_apples,black_bonuses,black_kills,black_mines,"
-    "winner,outcome,fault_camp,fault_team,message,seconds,white_calls,white_median_us,white_slowest_us,"
-    "black_calls,black_median_us,black_slowest_us,replay,real_random,equal_points,"
-    "version,run_options,shard,run_matches,run_date,white_error_lines,black_error_lines,"
-    "white_plugin,white_plugin_sha256,black_plugin,black_plugin_sha256\n";
+// A CSV field as a whole number up to `max`, or as a real that is finite and not negative.
+bool CsvNumber(const std::string& field, unsigned long long max, unsigned long long& value) {
+    if (field.empty() || field.size() > 20) return false;
+    value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned long long>(c - '0');
+        if (value > max) return false;
+    }
+    return true;
+}
+
+bool CsvReal(const std::string& field, double& value) {
+    if (field.empty()) return false;
+    char* end = nullptr;
+    value = std::strtod(field.c_str(), &end);
+    return end == field.c_str() + field.size() && std::isfinite(value) && value >= 0;
+}
 
 std::string FaultTeam(const MatchRecord& r) {
     return r.faultCamp == FaultEn::WHITE ? r.side[0].code : r.faultCamp == FaultEn::BLACK ? r.side[1].code : "";
 }
 
+// The run's identity as the columns of every CSV row carry it (a JSON file carries it once, in
+// its head).
+struct RunColumnsRc {
+    std::string version, options, shard, matches, date;
+};
+
+RunColumnsRc RunColumnsOf(const RunIdentityRc& run) {
+    return {run.version, run.options, ShardText(run), std::to_string(run.matches), run.date};
+}
+
+// What a field holds: a value of the record or of one of its sides; a value worked out from the
+// record (written, never read back); or a piece of the run's identity (CSV only).
+using HoldsVa = std::variant<int MatchRecord::*, CARDINAL MatchRecord::*, double MatchRecord::*, bool MatchRecord::*,
+                             std::string MatchRecord::*, WinnerEn MatchRecord::*, OutcomeEn MatchRecord::*,
+                             FaultEn MatchRecord::*, CARDINAL SideRc::*, double SideRc::*, std::string SideRc::*,
+                             bool (*)(const MatchRecord&), std::string (*)(const MatchRecord&), std::string RunColumnsRc::*>;
+
+constexpr int NO_SIDE = -1;
+
+struct FieldRc {
+    const char* column;        // in CSV
+    const char* key;           // in a JSON record, or in its side's object; nullptr: none
+    HoldsVa holds;
+    int side = NO_SIDE;        // 0 white, 1 black: a field of that side
+    // Every record file has it (the standings need it; the run's fields: every file of a run).
+    // Files of older programs may lack the others, which then read as their defaults.
+    bool always = false;
+    int decimals = 0;          // of a real, in CSV
+    bool filled = false;       // a CSV row may not leave it empty
+};
+
+const FieldRc FIELDS[] = {
+    {.column = "index", .key = "index", .holds = &MatchRecord::index, .always = true},
+    {.column = "arena", .key = "arena", .holds = &MatchRecord::arena, .always = true},
+    {.column = "seed", .key = "seed", .holds = &MatchRecord::seed, .always = true},
+    {.column = "repetition", .key = "repetition", .holds = &MatchRecord::repetition},
+    {.column = "white", .key = "code", .holds = &SideRc::code, .side = 0, .always = true, .filled = true},
+    {.column = "black", .key = "code", .holds = &SideRc::code, .side = 1, .always = true, .filled = true},
+    {.column = "white_name", .key = "name", .holds = &SideRc::name, .side = 0, .always = true},
+    {.column = "black_name", .key = "name", .holds = &SideRc::name, .side = 1, .always = true},
+    {.column = "white_score", .key = "score", .holds = &SideRc::score, .side = 0, .always = true},
+    {.column = "black_score", .key = "score", .holds = &SideRc::score, .side = 1, .always = true},
+    {.column = "white_apples", .key = "apples", .holds = &SideRc::apples, .side = 0, .always = true},
+    {.column = "white_bonuses", .key = "bonuses", .holds = &SideRc::bonuses, .side = 0, .always = true},
+    {.column = "white_kills", .key = "kills", .holds = &SideRc::kills, .side = 0, .always = true},
+    {.column = "white_mines", .key = "mines", .holds = &SideRc::mines, .side = 0, .always = true},
+    {.column = "black_apples", .key = "apples", .holds = &SideRc::apples, .side = 1, .always = true},
+    {.column = "black_bonuses", .key = "bonuses", .holds = &SideRc::bonuses, .side = 1, .always = true},
+    {.column = "black_kills", .key = "kills", .holds = &SideRc::kills, .side = 1, .always = true},
+    {.column = "black_mines", .key = "mines", .holds = &SideRc::mines, .side = 1, .always = true},
+    {.column = "winner", .key = "winner", .holds = &MatchRecord::winner, .always = true},
+    {.column = "outcome", .key = "outcome", .holds = &MatchRecord::outcome, .always = true, .filled = true},
+    {.column = "fault_camp", .key = "faultCamp", .holds = &MatchRecord::faultCamp},
+    {.column = "fault_team", .key = "faultTeam", .holds = &FaultTeam},
+    {.column = "message", .key = "message", .holds = &MatchRecord::message},
+    {.column = "seconds", .key = "seconds", .holds = &MatchRecord::seconds, .decimals = 4},
+    {.column = "white_calls", .key = "calls", .holds = &SideRc::calls, .side = 0},
+    {.column = "white_median_us", .key = "medianUs", .holds = &SideRc::medianUs, .side = 0, .decimals = 1},
+    {.column = "white_slowest_us", .key = "slowestUs", .holds = &SideRc::slowestUs, .side = 0, .decimals = 1},
+    {.column = "black_calls", .key = "calls", .holds = &SideRc::calls, .side = 1},
+    {.column = "black_median_us", .key = "medianUs", .holds = &SideRc::medianUs, .side = 1, .decimals = 1},
+    {.column = "black_slowest_us", .key = "slowestUs", .holds = &SideRc::slowestUs, .side = 1, .decimals = 1},
+    {.column = "replay", .key = "replay", .holds = &MatchRecord::replay},
+    {.column = "real_random", .key = "realRandom", .holds = &MatchRecord::realRandom},
+    {.column = "equal_points", .key = "equalPoints", .holds = &EqualPoints},
+    {.column = "version", .key = nullptr, .holds = &RunColumnsRc::version, .always = true},
+    {.column = "run_options", .key = nullptr, .holds = &RunColumnsRc::options, .always = true},
+    {.column = "shard", .key = nullptr, .holds = &RunColumnsRc::shard, .always = true},
+    {.column = "run_matches", .key = nullptr, .holds = &RunColumnsRc::matches, .always = true},
+    {.column = "run_date", .key = nullptr, .holds = &RunColumnsRc::date},
+    {.column = "white_error_lines", .key = "errorLines", .holds = &SideRc::errorLines, .side = 0},
+    {.column = "black_error_lines", .key = "errorLines", .holds = &SideRc::errorLines, .side = 1},
+    {.column = "white_plugin", .key = "plugin", .holds = &SideRc::plugin, .side = 0},
+    {.column = "white_plugin_sha256", .key = "pluginSha256", .holds = &SideRc::pluginSha256, .side = 0},
+    {.column = "black_plugin", .key = "plugin", .holds = &SideRc::plugin, .side = 1},
+    {.column = "black_plugin_sha256", .key = "pluginSha256", .holds = &SideRc::pluginSha256, .side = 1},
+};
+
+bool IsRunField(const FieldRc& f) { return std::holds_alternative<std::string RunColumnsRc::*>(f.holds); }
+
+// The value a field of a record or of a side names.
+template <class T>
+T& ValueOf(MatchRecord& r, int, T MatchRecord::*member) {
+    return r.*member;
+}
+template <class T>
+T& ValueOf(MatchRecord& r, int side, T SideRc::*member) {
+    return r.side[side].*member;
+}
+template <class T>
+const T& ValueOf(const MatchRecord& r, int, T MatchRecord::*member) {
+    return r.*member;
+}
+template <class T>
+const T& ValueOf(const MatchRecord& r, int side, T SideRc::*member) {
+    return r.side[side].*member;
+}
+
+template <class T>
+constexpr bool IS_MEMBER = std::is_member_object_pointer_v<T> && !std::is_same_v<T, std::string RunColumnsRc::*>;
+
+// The values that are words in the files, with what a faulty word is called.
+template <class En>
+struct WordsOf;
+template <>
+struct WordsOf<WinnerEn> {
+    static constexpr const char* WHAT = "winner";
+    static const char* Word(WinnerEn v) { return WinnerWord(v); }
+    static bool Parse(const std::string& w, WinnerEn& v) { return ParseWinner(w, v); }
+};
+template <>
+struct WordsOf<OutcomeEn> {
+    static constexpr const char* WHAT = "outcome";
+    static const char* Word(OutcomeEn v) { return OutcomeWord(v); }
+    static bool Parse(const std::string& w, OutcomeEn& v) { return ParseOutcome(w, v); }
+};
+template <>
+struct WordsOf<FaultEn> {
+    static constexpr const char* WHAT = "fault camp";
+    static const char* Word(FaultEn v) { return FaultWord(v); }
+    static bool Parse(const std::string& w, FaultEn& v) { return ParseFault(w, v); }
+};
+
+template <class T>
+constexpr bool IS_WORD = std::is_enum_v<T>;
+
+// A value as a CSV field.
+template <class T>
+std::string CsvText(const T& v, int decimals) {
+    if constexpr (std::is_same_v<T, std::string>) return CsvField(v);
+    else if constexpr (std::is_same_v<T, bool>) return v ? "1" : "0";
+    else if constexpr (std::is_same_v<T, double>) return Fixed(v, decimals);
+    else if constexpr (IS_WORD<T>) return WordsOf<T>::Word(v);
+    else return std::to_string(v);
+}
+
+// A value as JSON.
+template <class T>
+json JsonOf(const T& v) {
+    if constexpr (IS_WORD<T>) return WordsOf<T>::Word(v);
+    else return v;
+}
+
+const std::string& CsvHeader() {
+    static const std::string header = [] {
+        std::string text;
+        for (const FieldRc& f : FIELDS) {
+            if (!text.empty()) text += ',';
+            text += f.column;
+        }
+        return text + '\n';
+    }();
+    return header;
+}
+
 std::string CsvRow(const MatchRecord& r, const std::optional<RunIdentityRc>& run) {
-    const SideRc& w = r.side[0];
-    const SideRc& b = r.side[1];
-    std::ostringstream out;
-    out << r.index << ',' << CsvField(r.arena) << ',' << r.seed << ',' << r.repetition << ',' << CsvField(w.code) << ','
-        << CsvField(b.code) << ',' << CsvField(w.name) << ',' << CsvField(b.name) << ',' << w.score << ',' << b.score
-        << ',' << w.apples << ',' << w.bonuses << ',' << w.kills << ',' << w.mines << ',' << b.apples << ','
-        << b.bonuses << ',' << b.kills << ',' << b.mines << ',' << WinnerWord(r.winner) << ',' << OutcomeWord(r.outcome)
-        << ',' << FaultWord(r.faultCamp) << ',' << CsvField(FaultTeam(r)) << ',' << CsvField(r.message) << ','
-        << Fixed(r.seconds, 4) << ',' << w.calls << ',' << Fixed(w.medianUs, 1) << ',' << Fixed(w.slowestUs, 1) << ','
-        << b.calls << ',' << Fixed(b.medianUs, 1) << ',' << Fixed(b.slowestUs, 1) << ',' << CsvField(r.replay) << ','
-        << (r.realRandom ? 1 : 0) << ',' << (EqualPoints(r) ? 1 : 0) << ',';
-    if (run)
-        out << CsvField(run->version) << ',' << CsvField(run->options) << ',' << ShardText(*run) << ',' << run->matches
-            << ',' << CsvField(run->date);
-    else
-        out << ",,,,";
-    out << ',' << w.errorLines << ',' << b.errorLines;
-    out << ',' << CsvField(w.plugin) << ',' << CsvField(w.pluginSha256) << ',' << CsvField(b.plugin) << ','
-        << CsvField(b.pluginSha256);
-    out << '\n';
-    return out.str();
+    const RunColumnsRc columns = run ? RunColumnsOf(*run) : RunColumnsRc{};
+    std::string row;
+    for (const FieldRc& f : FIELDS) {
+        if (&f != FIELDS) row += ',';
+        row += std::visit(
+            [&](auto holds) -> std::string {
+                using H = decltype(holds);
+                if constexpr (std::is_same_v<H, std::string RunColumnsRc::*>) return CsvField(columns.*holds);
+                else if constexpr (IS_MEMBER<H>) return CsvText(ValueOf(r, f.side, holds), f.decimals);
+                else return CsvText(holds(r), f.decimals);
+            },
+            f.holds);
+    }
+    return row + '\n';
 }
 
-// ---------------------------------------------------------------------------------------------
-// JSON.
-
-json SideToJson(const SideRc& s) {
-    return json{{"code", s.code},       {"name", s.name},       {"score", s.score},   {"apples", s.apples},
-                {"bonuses", s.bonuses}, {"kills", s.kills},     {"mines", s.mines},   {"calls", s.calls},
-                {"medianUs", s.medianUs}, {"slowestUs", s.slowestUs}, {"errorLines", s.errorLines},
-                {"plugin", s.plugin}, {"pluginSha256", s.pluginSha256}};
-}
-
-void SideFromJson(const json& j, SideRc& s) {
-    s.code = j.at("code").get<std::string>();
-    s.name = j.at("name").get<std::string>();
-    s.score = j.at("score").get<CARDINAL>();
-    s.apples = j.at("apples").get<CARDINAL>();
-    s.bonuses = j.at("bonuses").get<CARDINAL>();
-    s.kills = j.at("kills").get<CARDINAL>();
-    s.mines = j.at("mines").get<CARDINAL>();
-    s.calls = j.value("calls", 0u);
-    s.errorLines = j.value("errorLines", 0u);
-    s.medianUs = j.value("medianUs", 0.0);
-    s.slowestUs = j.value("slowestUs", 0.0);
-    s.plugin = j.value("plugin", std::string());
-    s.pluginSha256 = j.value("pluginSha256", std::string());
-}
+const char* SideKey(int side) { return side == 0 ? "white" : "black"; }
 
 json RecordToJson(const MatchRecord& r) {
-    return json{{"index", r.index},
-                {"arena", r.arena},
-                {"seed", r.seed},
-                {"repetition", r.repetition},
-                {"realRandom", r.realRandom},
-                {"white", SideToJson(r.side[0])},
-                {"black", SideToJson(r.side[1])},
-                {"winner", WinnerWord(r.winner)},
-                {"equalPoints", EqualPoints(r)},
-                {"outcome", OutcomeWord(r.outcome)},
-                {"faultCamp", FaultWord(r.faultCamp)},
-                {"faultTeam", FaultTeam(r)},
-                {"message", r.message},
-                {"seconds", r.seconds},
-                {"replay", r.replay}};
+    json j = json::object();
+    for (const FieldRc& f : FIELDS) {
+        if (f.key == nullptr) continue;
+        json& into = f.side == NO_SIDE ? j : j[SideKey(f.side)];
+        into[f.key] = std::visit(
+            [&](auto holds) -> json {
+                using H = decltype(holds);
+                if constexpr (std::is_same_v<H, std::string RunColumnsRc::*>) return nullptr;  // no key
+                else if constexpr (IS_MEMBER<H>) return JsonOf(ValueOf(r, f.side, holds));
+                else return holds(r);
+            },
+            f.holds);
+    }
+    return j;
 }
 
 // Invalid UTF-8 in a message (a team's own text) is replaced rather than refused.
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 bool RecordFromJson(const json& j, MatchRecord& r, std::string& error) {
-    r.index = j.at("index").get<int>();
-    r.arena = j.at("arena").get<std::string>();
-    r.seed = j.at("seed").get<CARDINAL>();
-    r.repetition = j.value("repetition", 0);
-    r.realRandom = j.value("realRandom", false);
-    SideFromJson(j.at("white"), r.side[0]);
-    SideFromJson(j.at("black"), r.side[1]);
-    const std::string winner = j.at("winner").get<std::string>();
-    const std::string outcome = j.at("outcome").get<std::string>();
-    const std::string fault = j.value("faultCamp", std::string());
-    r.message = j.value("message", std::string());
-    r.seconds = j.value("seconds", 0.0);
-    r.replay = j.value("replay", std::string());
+    // The words are checked once every field is read, after the index.
+    std::vector<std::pair<const FieldRc*, std::string>> words;
+    for (const FieldRc& f : FIELDS) {
+        if (f.key == nullptr) continue;
+        const json& from = f.side == NO_SIDE ? j : j.at(SideKey(f.side));
+        std::visit(
+            [&](auto holds) {
+                using H = decltype(holds);
+                if constexpr (IS_MEMBER<H>) {
+                    auto& value = ValueOf(r, f.side, holds);
+                    using T = std::remove_reference_t<decltype(value)>;
+                    if constexpr (IS_WORD<T>)
+                        words.emplace_back(&f, f.always ? from.at(f.key).template get<std::string>()
+                                                        : from.value(f.key, std::string()));
+                    else
+                        value = f.always ? from.at(f.key).template get<T>() : from.value(f.key, T{});
+                }
+            },
+            f.holds);
+    }
     const std::string where = "record " + std::to_string(r.index) + ": ";
-    if (r.index < 0) error = where + "a match index is never negative";
-    else if (!ParseWinner(winner, r.winner)) error = where + "unknown winner '" + winner + "'";
-    else if (!ParseOutcome(outcome, r.outcome)) error = where + "unknown outcome '" + outcome + "'";
-    else if (!ParseFault(fault, r.faultCamp)) error = where + "unknown fault camp '" + fault + "'";
+    if (r.index < 0) {
+        error = where + "a match index is never negative";
+        return false;
+    }
+    for (const auto& [f, word] : words) {
+        std::visit(
+            [&](auto holds) {
+                if constexpr (IS_MEMBER<decltype(holds)>) {
+                    auto& value = ValueOf(r, f->side, holds);
+                    using T = std::remove_reference_t<decltype(value)>;
+                    if constexpr (IS_WORD<T>)
+                        if (error.empty() && !WordsOf<T>::Parse(word, value))
+                            error = where + "unknown " + WordsOf<T>::WHAT + " '" + word + "'";
+                }
+            },
+            f->holds);
+    }
     return error.empty();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Reading JSON.
 
 // The head of a JSON record file, as a document of its own: the program and the run.
 bool JsonHead(const json& doc, RecordFileRc& file, std::string& error) {
@@ -514,24 +677,6 @@ bool SplitCsv(const std::string& text, std::vector<std::vector<std::string>>& ro
     return true;
 }
 
-bool CsvNumber(const std::string& field, unsigned long long max, unsigned long long& value) {
-    if (field.empty() || field.size() > 20) return false;
-    value = 0;
-    for (char c : field) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<unsigned long long>(c - '0');
-        if (value > max) return false;
-    }
-    return true;
-}
-
-bool CsvReal(const std::string& field, double& value) {
-    if (field.empty()) return false;
-    char* end = nullptr;
-    value = std::strtod(field.c_str(), &end);
-    return end == field.c_str() + field.size() && std::isfinite(value) && value >= 0;
-}
-
 bool ReadCsv(std::string text, RecordFileRc& file, std::string& error) {
     file.format = RecordFormatEn::CSV;
     // Every row is written whole with its line end, in one write: a last line without one was cut
@@ -552,19 +697,22 @@ bool ReadCsv(std::string text, RecordFileRc& file, std::string& error) {
     const std::vector<std::string>& header = rows[0];
     std::map<std::string, std::size_t> column;
     for (std::size_t c = 0; c < header.size(); ++c) column.emplace(header[c], c);
-    // The columns the standings need; the others may be missing (files of an older program).
-    const char* const required[] = {"index",        "arena",         "seed",          "white",        "black",
-                                    "white_name",   "black_name",    "white_score",   "black_score",  "white_apples",
-                                    "white_bonuses", "white_kills",  "white_mines",   "black_apples", "black_bonuses",
-                                    "black_kills",  "black_mines",   "winner",        "outcome"};
-    for (const char* name : required) {
-        if (column.count(name) == 0) {
-            error = std::string("line 1: not a record file of ") + PROGRAM + " (no column '" + name + "')";
+    // Where each field is in a row; a file of an older program may lack the fields that not every
+    // file has (they read as their defaults), and a file without a run's fields names no run.
+    constexpr std::size_t NONE = std::string::npos;
+    std::vector<std::size_t> at;
+    bool hasRun = true;
+    for (const FieldRc& f : FIELDS) {
+        const auto it = column.find(f.column);
+        at.push_back(it == column.end() ? NONE : it->second);
+        if (at.back() != NONE || !f.always) continue;
+        if (IsRunField(f)) {
+            hasRun = false;
+        } else {
+            error = std::string("line 1: not a record file of ") + PROGRAM + " (no column '" + f.column + "')";
             return false;
         }
     }
-    const bool hasRun = column.count("run_options") > 0 && column.count("version") > 0 && column.count("shard") > 0 &&
-                        column.count("run_matches") > 0;
     std::vector<MatchRecord> read;
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const std::vector<std::string>& row = rows[r];
@@ -574,80 +722,70 @@ bool ReadCsv(std::string text, RecordFileRc& file, std::string& error) {
             error = where + "expected " + std::to_string(header.size()) + " fields, found " + std::to_string(row.size());
             return false;
         }
-        auto field = [&](const char* name) -> const std::string& {
-            static const std::string none;
-            const auto it = column.find(name);
-            return it == column.end() ? none : row[it->second];
-        };
-        std::string bad;
-        auto card = [&](const char* name, CARDINAL& into, bool optional = false) {
-            unsigned long long v = 0;
-            if (optional && field(name).empty()) return;
-            if (!CsvNumber(field(name), 0xffffffffULL, v)) {
-                if (bad.empty()) bad = name;
-                return;
-            }
-            into = static_cast<CARDINAL>(v);
-        };
-        auto real = [&](const char* name, double& into) {
-            if (field(name).empty()) return;
-            if (!CsvReal(field(name), into) && bad.empty()) bad = name;
-        };
+        static const std::string empty;
+        auto text = [&](std::size_t i) -> const std::string& { return at[i] == NONE ? empty : row[at[i]]; };
         MatchRecord m;
-        CARDINAL index = 0, repetition = 0;
-        card("index", index);
-        card("seed", m.seed);
-        card("repetition", repetition, true);
-        if (index > 0x7fffffffU && bad.empty()) bad = "index";
-        if (repetition > 0x7fffffffU && bad.empty()) bad = "repetition";
-        m.index = static_cast<int>(index);
-        m.repetition = static_cast<int>(repetition);
-        m.arena = field("arena");
-        const char* camps[2] = {"white", "black"};
-        for (int c = 0; c < 2; ++c) {
-            const std::string p = camps[c];
-            SideRc& s = m.side[c];
-            s.code = field(camps[c]);
-            s.name = field((p + "_name").c_str());
-            card((p + "_score").c_str(), s.score);
-            card((p + "_apples").c_str(), s.apples);
-            card((p + "_bonuses").c_str(), s.bonuses);
-            card((p + "_kills").c_str(), s.kills);
-            card((p + "_mines").c_str(), s.mines);
-            card((p + "_calls").c_str(), s.calls, true);
-            card((p + "_error_lines").c_str(), s.errorLines, true);
-            real((p + "_median_us").c_str(), s.medianUs);
-            real((p + "_slowest_us").c_str(), s.slowestUs);
-            s.plugin = field((p + "_plugin").c_str());
-            s.pluginSha256 = field((p + "_plugin_sha256").c_str());
+        RunColumnsRc columns;
+        // 1. The numbers and the texts; the first field that is not a number is named.
+        std::size_t bad = NONE;
+        for (std::size_t i = 0; i < std::size(FIELDS); ++i) {
+            const FieldRc& f = FIELDS[i];
+            const std::string& field = text(i);
+            const bool valid = std::visit(
+                [&](auto holds) {
+                    using H = decltype(holds);
+                    if constexpr (std::is_same_v<H, std::string RunColumnsRc::*>) {
+                        columns.*holds = field;
+                    } else if constexpr (IS_MEMBER<H>) {
+                        auto& value = ValueOf(m, f.side, holds);
+                        using T = std::remove_reference_t<decltype(value)>;
+                        if constexpr (std::is_same_v<T, std::string>) {
+                            value = field;
+                        } else if constexpr (std::is_same_v<T, bool>) {
+                            if (field == "1") value = true;
+                            else if (!field.empty() && field != "0") return false;
+                        } else if constexpr (std::is_same_v<T, double>) {
+                            if (!field.empty()) return CsvReal(field, value);
+                        } else if constexpr (std::is_integral_v<T>) {
+                            if (f.always || !field.empty()) {
+                                unsigned long long v = 0;
+                                if (!CsvNumber(field, static_cast<unsigned long long>(std::numeric_limits<T>::max()), v))
+                                    return false;
+                                value = static_cast<T>(v);
+                            }
+                        }
+                    }
+                    return true;
+                },
+                f.holds);
+            if (!valid && bad == NONE) bad = i;
         }
-        m.message = field("message");
-        real("seconds", m.seconds);
-        m.replay = field("replay");
-        const std::string& random = field("real_random");
-        if (random == "1") m.realRandom = true;
-        else if (!random.empty() && random != "0" && bad.empty()) bad = "real_random";
-        if (!bad.empty()) {
-            error = where + "the field '" + bad + "' is not a valid number: '" + field(bad.c_str()) + "'";
+        if (bad != NONE) {
+            error = where + "the field '" + FIELDS[bad].column + "' is not a valid number: '" + text(bad) + "'";
             return false;
         }
-        if (!ParseWinner(field("winner"), m.winner)) {
-            error = where + "unknown winner '" + field("winner") + "'";
-            return false;
+        // 2. The words, and the fields a row may not leave empty.
+        for (std::size_t i = 0; i < std::size(FIELDS) && error.empty(); ++i) {
+            const FieldRc& f = FIELDS[i];
+            const std::string& field = text(i);
+            if (f.filled && field.empty()) {
+                error = where + "a team code or the outcome is empty";
+                break;
+            }
+            std::visit(
+                [&](auto holds) {
+                    if constexpr (IS_MEMBER<decltype(holds)>) {
+                        auto& value = ValueOf(m, f.side, holds);
+                        using T = std::remove_reference_t<decltype(value)>;
+                        if constexpr (IS_WORD<T>)
+                            if (!WordsOf<T>::Parse(field, value))
+                                error = where + "unknown " + WordsOf<T>::WHAT + " '" + field + "'";
+                    }
+                },
+                f.holds);
         }
-        if (!ParseFault(field("fault_camp"), m.faultCamp)) {
-            error = where + "unknown fault camp '" + field("fault_camp") + "'";
-            return false;
-        }
-        if (m.side[0].code.empty() || m.side[1].code.empty() || field("outcome").empty()) {
-            error = where + "a team code or the outcome is empty";
-            return false;
-        }
-        if (!ParseOutcome(field("outcome"), m.outcome)) {
-            error = where + "unknown outcome '" + field("outcome") + "'";
-            return false;
-        }
-        const bool rowHasRun = hasRun && !(field("version").empty() && field("run_options").empty() && field("shard").empty());
+        if (!error.empty()) return false;
+        const bool rowHasRun = hasRun && !(columns.version.empty() && columns.options.empty() && columns.shard.empty());
         if (rowHasRun != file.run.has_value() && !read.empty()) {
             error = where + "records with and without the identity of their run are mixed";
             return false;
@@ -655,13 +793,12 @@ bool ReadCsv(std::string text, RecordFileRc& file, std::string& error) {
         if (rowHasRun) {
             // Every row names its run; they all name the same.
             RunIdentityRc run;
-            run.version = field("version");
-            run.options = field("run_options");
-            run.date = field("run_date");
+            run.version = columns.version;
+            run.options = columns.options;
+            run.date = columns.date;
             unsigned long long total = 0;
-            if (!ParseShard(field("shard"), run.shardK, run.shardN) || !CsvNumber(field("run_matches"), 0x7fffffff, total)) {
-                error = where + "the run identity is damaged (shard '" + field("shard") + "', matches '" +
-                        field("run_matches") + "')";
+            if (!ParseShard(columns.shard, run.shardK, run.shardN) || !CsvNumber(columns.matches, 0x7fffffff, total)) {
+                error = where + "the run identity is damaged (shard '" + columns.shard + "', matches '" + columns.matches + "')";
                 return false;
             }
             run.matches = static_cast<int>(total);
@@ -683,7 +820,7 @@ bool ReadCsv(std::string text, RecordFileRc& file, std::string& error) {
 // Record files.
 
 std::string RecordFileHead(RecordFormatEn format, const std::optional<RunIdentityRc>& run) {
-    if (format == RecordFormatEn::CSV) return CSV_HEADER;
+    if (format == RecordFormatEn::CSV) return CsvHeader();
     std::string head = "{\"program\":" + Dump(json(PROGRAM));
     if (run) head += ",\"run\":" + Dump(RunToJson(*run));
     return head + ",\"records\":[";
