@@ -19,6 +19,7 @@
 #include "frontend/GLIM.h"
 #include "support/Console.h"
 #include "support/StandardLib.h"
+#include "tools/TournamentTrace.h"
 #include "tools/Tournament.h"
 #include "tools/TournamentArenaGen.h"
 #include "tools/TournamentInternal.h"
@@ -139,6 +140,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
                    "Play only the matches missing from this record file of the same run, and complete it");
     bool noProgress = false;
     app.add_flag("--no-progress", noProgress, "No progress line, even on a terminal");
+    app.add_option("--traces", o.traces, "Write the trace of every match played into this folder (made if missing)");
 
     CLI::App* replay = app.add_subcommand("replay", "Replay one match with the full report (and the window)");
     replay->add_option("--plugin", o.plugins, "A plugin team's library, FILE[=CODE[:SUFFIX]] (may be repeated)");
@@ -152,6 +154,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     replay->add_flag("--letters", o.letters, "The arena file's letters place players and elements");
     replay->add_flag("--headless", o.headless, "No window, no wait at the end");
     replay->add_flag("--real-random", o.realRandom, "Real random play");
+    replay->add_option("--trace", o.trace, "Write the match's trace to this file");
 
     CLI::App* merge = app.add_subcommand("merge", "Combine record files (JSON or CSV) into one standings table");
     merge->add_option("files", o.mergeFiles, "Record files written with --json or --csv")->required()->check(CLI::ExistingFile);
@@ -255,6 +258,13 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     if (!o.resume.empty() && (o.resume == "-" || (!o.svg.empty() && SameFile(o.svg, o.resume)))) {
         message = std::string(PROGRAM) + ": --resume: needs a record file of its own, not '" + o.resume + "'\n";
         return STATUS_REFUSED;
+    }
+    if (app.count("--traces") > 0) {
+        std::string error;
+        if (!PrepareTraceFolder(o.traces, error)) {
+            message = std::string(PROGRAM) + ": " + error + "\n";
+            return STATUS_REFUSED;
+        }
     }
     return -1;
 }
@@ -556,6 +566,11 @@ int Replay(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     }
     const TeamRc w = RecordOf(teams[static_cast<std::size_t>(white)]);
     const TeamRc b = RecordOf(teams[static_cast<std::size_t>(black)]);
+    TraceWriter trace;
+    if (!o.trace.empty() &&
+        !StartTrace(trace, o.trace, teams[static_cast<std::size_t>(white)], teams[static_cast<std::size_t>(black)])) {
+        return STATUS_REFUSED;
+    }
     StartChrono();
     const ChronoMark start = ChronoStartMark();
     PlayGLIM(conf, mode, w, b);
@@ -928,6 +943,7 @@ RunConfRc RunConfOf(const OptionsRc& o, const std::vector<TeamEntry>& teams, con
     conf.timeLimit = o.timeLimit;
     conf.memoryLimitMb = o.memoryLimitMb;
     conf.moveTimeMs = o.moveTimeMs;
+    conf.tracesDir = o.traces;
     return conf;
 }
 
