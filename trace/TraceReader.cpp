@@ -424,6 +424,17 @@ std::string BoardDifference(const Board& expected, const Board& actual) {
     return "";
 }
 
+namespace {
+
+// The verdict is one line: what the input put into it (a name, a text) cannot break it.
+std::string OneLine(std::size_t lineNbr, const std::string& why) {
+    std::string line = std::to_string(lineNbr) + ": ";
+    for (char c : why) line += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+    return line;
+}
+
+}  // namespace
+
 std::string ReadTrace(std::istream& in, TraceSummary& summary, const RecordListener& listener) {
     summary = TraceSummary{};
     std::size_t lineNbr = 0;
@@ -456,11 +467,11 @@ std::string ReadTrace(std::istream& in, TraceSummary& summary, const RecordListe
             Fail(lineNbr <= 2 ? "the trace ends before its start" : "the trace ends before its end record (cut short)");
         }
     } catch (const Broken& broken) {
-        return std::to_string(lineNbr) + ": " + broken.why;
+        return OneLine(lineNbr, broken.why);
     } catch (const json::exception& e) {
-        return std::to_string(lineNbr) + ": " + e.what();
+        return OneLine(lineNbr, e.what());
     } catch (const std::bad_alloc&) {
-        return std::to_string(lineNbr) + ": out of memory";
+        return OneLine(lineNbr, "out of memory");
     }
     return "";
 }
