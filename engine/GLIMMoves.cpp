@@ -67,7 +67,7 @@ std::uint64_t ThreadCpuNs() {
 
 // What the listeners learn of one behaviour call: the view is copied before the team owns it.
 struct CallRecord {
-    std::vector<ViewRc> view;
+    std::vector<ViewRc>& view;
     std::uint64_t began = 0;
     std::uint64_t cpuNs = 0;
 
@@ -97,7 +97,10 @@ MoveRc* CallPlBehaviour(BehaviourProc plBehaviourProc, PropRc prop, ViewRc* view
             return nullptr;
         }
         if (Observers::WantCalls()) {
-            record.emplace();
+            // One list serves every call: its room stays from call to call.
+            static std::vector<ViewRc> viewCopy;
+            viewCopy.clear();
+            record.emplace(CallRecord{viewCopy});
             for (const ViewRc* v = view; v != nullptr; v = v->next) record->view.push_back(*v);
             record->began = ThreadCpuNs();
         }

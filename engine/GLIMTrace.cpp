@@ -1,6 +1,7 @@
 #include "engine/GLIMTrace.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 #ifndef GLIM_PROGRAM_VERSION
@@ -53,12 +54,8 @@ const char* WhereName(TeamCodeEn where) {
 
 void Number(std::string& out, std::uint64_t n) {
     char digits[24];
-    int len = 0;
-    do {
-        digits[len++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    while (len > 0) out += digits[--len];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // The length of the valid UTF-8 sequence at `s` (of `n` bytes left), 0 when it is not one.
@@ -118,6 +115,13 @@ void Text(std::string& out, const char* text, std::size_t n) {
 }
 
 void Text(std::string& out, const char* text) { Text(out, text, std::strlen(text)); }
+
+template <std::size_t N>
+void Name(std::string& out, const char (&name)[N]) {
+    out += '"';
+    out.append(name, N - 1);
+    out += '"';
+}
 
 void Name(std::string& out, const char* name) {
     out += '"';
@@ -181,6 +185,7 @@ TraceWriter::~TraceWriter() {
 
 bool TraceWriter::Open(const std::string& path) {
     path_ = path;
+    out_.reserve(2 * FLUSH_AT);
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) {
         error_ = path + ": " + std::strerror(errno);
