@@ -1,7 +1,7 @@
 // The cell table: walls, elements and the players standing on the cells, built from the arena
 // drawing at the start of a match.
-#include "engine/GLIMObserver.h"
 #include "engine/GLIMEngine.h"
+#include "engine/GLIMObserver.h"
 #include "support/Console.h"
 #include "support/StandardLib.h"
 

@@ -1,8 +1,8 @@
 // The match: set-up, the thirty turns, the end, and the keys pressed during play.
 #include <cstdlib>
 
-#include "engine/GLIMObserver.h"
 #include "engine/GLIMEngine.h"
+#include "engine/GLIMObserver.h"
 #include "engine/GLIMTraps.h"
 #include "support/Console.h"
 #include "support/Keyboard.h"

@@ -1,15 +1,15 @@
 // The boundary with the teams' code and one player's turn: team procedures are called under a
 // failure trap, the move list a behaviour procedure returns is checked, carried out step by step
 // under the rules, and released.
-#include "engine/GLIMObserver.h"
-#include "engine/GLIMEngine.h"
-#include "engine/GLIMTraps.h"
-#include "support/Console.h"
-#include "support/Keyboard.h"
-
 #include <ctime>
 #include <optional>
 #include <vector>
+
+#include "engine/GLIMEngine.h"
+#include "engine/GLIMObserver.h"
+#include "engine/GLIMTraps.h"
+#include "support/Console.h"
+#include "support/Keyboard.h"
 
 namespace glim {
 

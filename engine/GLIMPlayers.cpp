@@ -1,7 +1,7 @@
 // Players: the list of both camps' players in camp and kind order, the set-up at the start of a
 // match, the births of ghosts, apples and bonuses, and the choice of the next player to play.
-#include "engine/GLIMObserver.h"
 #include "engine/GLIMEngine.h"
+#include "engine/GLIMObserver.h"
 #include "support/Console.h"
 #include "support/StandardLib.h"
 

@@ -2,8 +2,8 @@
 // the statistics table, which also decides the winner.
 #include <cstdio>
 
-#include "engine/GLIMObserver.h"
 #include "engine/GLIMEngine.h"
+#include "engine/GLIMObserver.h"
 #include "support/Console.h"
 #include "support/StandardLib.h"
 

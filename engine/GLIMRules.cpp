@@ -1,7 +1,7 @@
 // The rules of a step: meetings of players, elements picked up, mines laid, noticed and set off,
 // apples brought home, killed players, and the score of every event.
-#include "engine/GLIMObserver.h"
 #include "engine/GLIMEngine.h"
+#include "engine/GLIMObserver.h"
 #include "support/Console.h"
 #include "support/StandardLib.h"
 
