@@ -574,11 +574,13 @@ int Replay(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     StartChrono();
     const ChronoMark start = ChronoStartMark();
     PlayGLIM(conf, mode, w, b);
+    if (!o.trace.empty()) RemoveObserver(&trace);
     WrStr("Time : ");
     WrReal(SecondsSince(start), 2);
     WrStr("seconds.");
     WrLn();
     FlushConsole();
+    if (!trace.Error().empty()) return Fail("--trace: cannot write " + trace.Error(), STATUS_OUTPUT_FAILED);
     return STATUS_DONE;
 }
 
