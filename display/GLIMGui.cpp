@@ -488,18 +488,49 @@ void ShowViewOfPl() {
     PumpEvents();
 }
 
-void PutComment(unsigned line, const char* comment) {
-    if (!Showing()) {
-        WrStr(comment);
-        WrLn();
-        return;
-    }
+namespace {
+
+void DrawComment(unsigned line, const char* comment) {
     static constexpr CARDINAL COLOURS[3] = {15, 0, 5};
     const int row = Rows() - 2 + static_cast<int>(line);
     Screen().Bar(1, TEXT_CELL_HEIGHT * (row - 1), Screen().Width(), TEXT_CELL_HEIGHT * row, BACKGROUND, SOLID_FILL, true);
     DisplayText(1, row, comment, line < 3 ? COLOURS[line] : 15, true);
     Show();
     PumpEvents();
+}
+
+class WindowListener final : public MatchObserver {
+public:
+    bool OpenDisplay(const TeamNamesAr& teamNames, bool first) override {
+        if (first) return initInterface(teamNames);
+        setupInterface(teamNames);
+        return true;
+    }
+    void ViewShown() override { ShowViewOfPl(); }
+    void WallChange(PosRc pos, DirEn dir, bool isNowWall) override { ShowWallChange(pos, dir, isNowWall); }
+    bool Comment(const CommentRc& comment) override {
+        if (!comment.display || !Showing()) return false;
+        DrawComment(comment.line, comment.text);
+        return true;
+    }
+    void Refresh() override { updateInterface(); }
+    void Redraw() override { drawArena(); }
+};
+
+}  // namespace
+
+void PutComment(unsigned line, const char* comment) {
+    if (!Showing()) {
+        WrStr(comment);
+        WrLn();
+        return;
+    }
+    DrawComment(line, comment);
+}
+
+MatchObserver& WindowObserver() {
+    static WindowListener listener;
+    return listener;
 }
 
 }  // namespace glim

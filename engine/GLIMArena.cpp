@@ -1,7 +1,7 @@
 // The cell table: walls, elements and the players standing on the cells, built from the arena
 // drawing at the start of a match.
-#include "display/GLIMGui.h"
 #include "engine/GLIMEngine.h"
+#include "engine/GLIMObserver.h"
 #include "support/Console.h"
 #include "support/StandardLib.h"
 
@@ -114,7 +114,7 @@ void PutRandomWalls(CampEn camp, CARDINAL nbr) {
         Move(pos, dir);
         const DirEn back = OppositeDir(dir);
         gArena[pos.x][pos.y].walls[back] = true;
-        ShowWallChange(pos, back, true);
+        TellWallChange(pos, back, true);
     }
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "interface/GLIMInterface.h"
 #include "support/ExitStatus.h"
@@ -102,6 +104,12 @@ extern GameConfRc gConf;
 extern GameModeRc gMode;
 extern bool gInitGUI;
 
+// The faults of the drawing of `conf`, one line each in drawing order, the last one "Error in
+// input: PlayGLIM stopped"; empty when the drawing is sound. Players are checked against the
+// kinds the two teams have procedures for. Sets the engine's arena size (the home-cell services
+// read it) when the size is within the limits. CheckDrawing prints these lines.
+std::vector<std::string> DrawingFaults(const GameConfRc& conf, const TeamRc& teamWhite, const TeamRc& teamBlack);
+
 // Plays one match whose drawing has passed the checks.
 void PlayGLIM(GameConfRc conf, GameModeRc mode, TeamsAr teams);
 // Reacts to a key read during the match.
@@ -171,7 +179,7 @@ void PutRandomWalls(CampEn camp, CARDINAL nbr);
 
 void InitialiseGameVariables();
 void InitialiseEls(const TeamsAr& teams);
-void CreatePl(BehaviourProc plProc, CampEn camp, ObjectEn plType, CARDINAL posX, CARDINAL posY);
+PlRc* CreatePl(BehaviourProc plProc, CampEn camp, ObjectEn plType, CARDINAL posX, CARDINAL posY);
 void CreatePls(const TeamsAr& teams);
 void BirthOfGhostsAndEls(const TeamsAr& teams);
 PlRc* GetNextPlayerToPlay();
@@ -220,7 +228,8 @@ bool PlInteraction(PlRc* pl, PosRc pos, DirEn dir);
 bool WrongCollision(PlRc* pl1, PlRc* pl2);
 bool KillAttacker(PlRc* pl1, PlRc* pl2);
 bool KillDefender(PlRc* pl1, PlRc* pl2);
-void KillPl(PlRc* pl);
+// `killer` is null for a mine.
+void KillPl(PlRc* pl, const PlRc* killer = nullptr);
 void ScatterApples(CARDINAL nbrApples, PosRc pos);
 bool ElInteraction(PlRc* pl, PosRc pos, DirEn dir);
 bool NoPlElInteraction(PlRc* pl, PosRc pos);

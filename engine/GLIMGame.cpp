@@ -1,8 +1,8 @@
 // The match: set-up, the thirty turns, the end, and the keys pressed during play.
 #include <cstdlib>
 
-#include "display/GLIMGui.h"
 #include "engine/GLIMEngine.h"
+#include "engine/GLIMObserver.h"
 #include "engine/GLIMTraps.h"
 #include "support/Console.h"
 #include "support/Keyboard.h"
@@ -20,17 +20,18 @@ void WrName(const StringAr& name) { WrStrN(name.data(), STRING_LEN); }
 
 void Toggle(bool& flag, const char* setText, const char* resetText) {
     flag = !flag;
-    PutComment(2, flag ? setText : resetText);
+    ShowComment(2, flag ? setText : resetText);
 }
 
 void PlayTurns(const TeamsAr& teams, const TeamNamesAr& teamNames) {
     while (gTurnCtr != NBR_TURNS) {
         ++gTurnCtr;
+        Tell([](MatchObserver& o) { o.TurnStart(gTurnCtr); });
         WrStr("TURN ");
         WrCard(gTurnCtr, 0);
         WrLn();
         BirthOfGhostsAndEls(teams);
-        updateInterface();
+        TellRefresh();
 
         gPlNow = GetNextPlayerToPlay();
         while (gPlNow != nullptr) {
@@ -44,6 +45,7 @@ void PlayTurns(const TeamsAr& teams, const TeamNamesAr& teamNames) {
                 WrStr(">>>>>");
                 WrLn();
             }
+            Tell([pl](MatchObserver& o) { o.PlayerTurn(*pl); });
             pl->previousPos = pl->currentPos;
             pl->turn = gTurnCtr;
             gNbrMinePos = 0;
@@ -52,8 +54,8 @@ void PlayTurns(const TeamsAr& teams, const TeamNamesAr& teamNames) {
             MoveRc* moves = CallPlBehaviour(pl->behaviourProc, pl->prop, view, teamNames);
             pl->prop.wasKilled = false;
             if (gMode.showPlByPl) {
-                ShowViewOfPl();
-                PutComment(2, "Any key to continue or (q)uit");
+                TellViewShown();
+                ShowComment(2, "Any key to continue or (q)uit");
                 CheckKey(ReadKey(), false, true);
                 if (gMode.showArenaInTextMode) WrArena();
             }
@@ -75,7 +77,7 @@ void PlayTurns(const TeamsAr& teams, const TeamNamesAr& teamNames) {
         }
         if (!gMode.showPlByPl) {
             if (gMode.pushEnterToContinue) {
-                PutComment(2, "Any key to continue or (q)uit");
+                ShowComment(2, "Any key to continue or (q)uit");
                 CheckKey(ReadKey(), false, true);
                 ReadLineEnd();
             }
@@ -108,9 +110,10 @@ void PlayMatch(const TeamsAr& teams) {
     WrLn();
     if (gMode.showArenaInTextMode) WrArena();
     if (!gMode.dontShowGUI) {
-        if (gInitGUI) {
-            setupInterface(teamNames);
-        } else if (!initInterface(teamNames)) {
+        const bool first = !gInitGUI;
+        bool shown = false;
+        for (MatchObserver* o : Observers::All()) shown = o->OpenDisplay(teamNames, first) || shown;
+        if (first && !shown) {
             WrStr("Could not open a graphical display for the game :-(");
             WrLn();
             WrStr("Please report display problems to the maintainers of the GLIM display (GLIMGui).");
@@ -123,8 +126,9 @@ void PlayMatch(const TeamsAr& teams) {
         }
         gInitGUI = true;
     }
-    updateInterface();
-    PutComment(2, "Press (p)ause, (q)uit or e,L,d,s,+,-,i");
+    Tell([&](MatchObserver& o) { o.MatchStart(teams); });
+    TellRefresh();
+    ShowComment(2, "Press (p)ause, (q)uit or e,L,d,s,+,-,i");
 
     PlayTurns(teams, teamNames);
 
@@ -135,7 +139,7 @@ void PlayMatch(const TeamsAr& teams) {
     DisposePls(gPls);
     gPls = nullptr;
     if (!gMode.dontPushEnterToFinish) {
-        PutComment(2, "Any key to finish game");
+        ShowComment(2, "Any key to finish game");
         ReadKey();
         ReadLineEnd();
     }
@@ -160,16 +164,22 @@ void PlayGLIM(GameConfRc conf, GameModeRc mode, TeamsAr teams) {
         if (gPlNow != nullptr) {
             RecordFailure(MatchEndEn::ENGINE_FAILURE, TeamCodeEn::NONE, gPlNow->prop.camp, gPlNow->prop.plType, message);
             ReportEngineFailure(message);
+            TellMatchEnd();
             EndProgram(ExitStatusOf(MatchEndEn::ENGINE_FAILURE));
         }
-        if (gOutcome.end == MatchEndEn::TEAM_FAILURE) EndProgram(ExitStatusOf(MatchEndEn::TEAM_FAILURE));
+        if (gOutcome.end == MatchEndEn::TEAM_FAILURE) {
+            TellMatchEnd();
+            EndProgram(ExitStatusOf(MatchEndEn::TEAM_FAILURE));
+        }
         RecordFailure(MatchEndEn::ENGINE_FAILURE, TeamCodeEn::NONE, WHITE, NO_EL, message);
         WrStr("The GLIMEngine has detected an error outside the moves of a player.");
         WrLn();
         WrFailureMessage(message);
+        TellMatchEnd();
         EndProgram(ExitStatusOf(MatchEndEn::ENGINE_FAILURE));
     }
     RecordMatchEnd(MatchEndEn::NORMAL);
+    TellMatchEnd();
 }
 
 namespace {
@@ -188,7 +198,7 @@ float FasterInterval(float interval) {
 
 void CheckKey(char c, bool checkPause, bool putDefaultMessage) {
     if (checkPause && (c == 'p' || c == 'P' || c == ' ')) {
-        PutComment(2, "Game PAUSED ... any key");
+        ShowComment(2, "Game PAUSED ... any key");
         do {
             c = ReadKey();
         } while (c == 'p' || c == 'P');
@@ -197,17 +207,18 @@ void CheckKey(char c, bool checkPause, bool putDefaultMessage) {
         case '+':
             if (gMode.GUI_RefreshInterval > 0) {
                 gMode.GUI_RefreshInterval = FasterInterval(gMode.GUI_RefreshInterval);
-                PutComment(2, "Faster GUI animation");
+                ShowComment(2, "Faster GUI animation");
             } else {
-                PutComment(2, " ");
+                ShowComment(2, " ");
             }
             break;
         case '-':
             gMode.GUI_RefreshInterval += GUI_REFRESH_STEP;
-            PutComment(2, "Slower GUI animation");
+            ShowComment(2, "Slower GUI animation");
             break;
         case 'q': case 'Q': case 'a': case 'A':
             RecordMatchEnd(MatchEndEn::QUIT);
+            TellMatchEnd();
             FlushConsole();
             std::exit(ExitStatusOf(MatchEndEn::QUIT));
         case 'd': case 'D':
@@ -221,8 +232,8 @@ void CheckKey(char c, bool checkPause, bool putDefaultMessage) {
             break;
         case 's': case 'S':
             gMode.onlyShowStatistics = !gMode.onlyShowStatistics;
-            if (!gMode.onlyShowStatistics) drawArena();
-            PutComment(2, gMode.onlyShowStatistics ? "Set onlyShowStatistics" : "Reset onlyShowStatistics");
+            if (!gMode.onlyShowStatistics) TellRedraw();
+            ShowComment(2, gMode.onlyShowStatistics ? "Set onlyShowStatistics" : "Reset onlyShowStatistics");
             break;
         case 'i':
             if (gPlNow != nullptr) {
@@ -231,7 +242,7 @@ void CheckKey(char c, bool checkPause, bool putDefaultMessage) {
             }
             break;
         default:
-            if (putDefaultMessage) PutComment(2, "(p)ause, (q)uit or e,L,d,s,+,-,i");
+            if (putDefaultMessage) ShowComment(2, "(p)ause, (q)uit or e,L,d,s,+,-,i");
             break;
     }
 }

@@ -1,8 +1,12 @@
 // The boundary with the teams' code and one player's turn: team procedures are called under a
 // failure trap, the move list a behaviour procedure returns is checked, carried out step by step
 // under the rules, and released.
-#include "display/GLIMGui.h"
+#include <ctime>
+#include <optional>
+#include <vector>
+
 #include "engine/GLIMEngine.h"
+#include "engine/GLIMObserver.h"
 #include "engine/GLIMTraps.h"
 #include "support/Console.h"
 #include "support/Keyboard.h"
@@ -55,6 +59,24 @@ CARDINAL CountDistinctLinks(const MoveRc* first) {
 
 bool IsDir(DirEn dir) { return dir <= LEFT; }
 
+std::uint64_t ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec);
+}
+
+// What the listeners learn of one behaviour call: the view is copied before the team owns it.
+struct CallRecord {
+    std::vector<ViewRc>& view;
+    std::uint64_t began = 0;
+    std::uint64_t cpuNs = 0;
+
+    void Tell(const PropRc& prop, const MoveRc* moves, const char* failure) const {
+        const BehaviourCallRc call{prop, &view, moves, &gMinePos[1], gNbrMinePos, cpuNs, failure};
+        glim::Tell([&](MatchObserver& o) { o.BehaviourCall(call); });
+    }
+};
+
 void ReleaseView(ViewRc* view) {
     while (view != nullptr) {
         ViewRc* next = view->next;
@@ -66,6 +88,7 @@ void ReleaseView(ViewRc* view) {
 }  // namespace
 
 MoveRc* CallPlBehaviour(BehaviourProc plBehaviourProc, PropRc prop, ViewRc* view, const TeamNamesAr& teamNames) {
+    std::optional<CallRecord> record;
     try {
         // A player steered by hand (or without a procedure, which a checked arena never has)
         // gets no call: its view has no receiver and is released here.
@@ -73,14 +96,28 @@ MoveRc* CallPlBehaviour(BehaviourProc plBehaviourProc, PropRc prop, ViewRc* view
             ReleaseView(view);
             return nullptr;
         }
+        if (Observers::WantCalls()) {
+            // One list serves every call: its room stays from call to call.
+            static std::vector<ViewRc> viewCopy;
+            viewCopy.clear();
+            record.emplace(CallRecord{viewCopy});
+            for (const ViewRc* v = view; v != nullptr; v = v->next) record->view.push_back(*v);
+            record->began = ThreadCpuNs();
+        }
         MoveRc* moves;
         {
             TeamCodeScope scope(TeamCodeEn::BEHAVIOUR, prop.camp, &teamNames);
             moves = plBehaviourProc(prop, view);
         }
+        if (record) record->cpuNs = ThreadCpuNs() - record->began;
         CheckMoveLL(moves);
+        if (record) record->Tell(prop, moves, nullptr);
         return moves;
     } catch (...) {
+        if (record) {
+            if (record->cpuNs == 0) record->cpuNs = ThreadCpuNs() - record->began;
+            record->Tell(prop, nullptr, CurrentFailureMessage());
+        }
         if (gPlNow != nullptr) {
             RecordFailure(MatchEndEn::TEAM_FAILURE, TeamCodeEn::BEHAVIOUR, prop.camp, prop.plType, CurrentFailureMessage());
             ReportBehaviourFailure(teamNames, CurrentFailureMessage());
@@ -184,7 +221,7 @@ void DoPlMoves(PlRc* pl_now, MoveRc* pl_moves, const TeamNamesAr&) {
     // of the turn or from the step at which the `i` key hands it over.
     MoveRc* manualLink = nullptr;
     if (manual()) {
-        ShowViewOfPl();
+        TellViewShown();
         manualLink = new MoveRc{UP, false, UP, nullptr};
     }
 
@@ -195,12 +232,12 @@ void DoPlMoves(PlRc* pl_now, MoveRc* pl_moves, const TeamNamesAr&) {
         if (manual()) {
             if (manualLink == nullptr) manualLink = new MoveRc{UP, false, UP, nullptr};
             move = manualLink;
-            PutComment(2, "Use arrow keys to play ");
+            ShowComment(2, "Use arrow keys to play ");
             char key = ReadKey();
             CheckKey(key, true, false);
             while (key != KEY_ARROW) {
                 if (key == KEY_LINE_END || key == 'i') break;
-                PutComment(2, "Use arrow keys or ENTER to stop!");
+                ShowComment(2, "Use arrow keys or ENTER to stop!");
                 key = ReadKey();
                 CheckKey(key, false, false);
             }
@@ -245,8 +282,11 @@ void DoPlMoves(PlRc* pl_now, MoveRc* pl_moves, const TeamNamesAr&) {
         if (PlInteraction(pl_now, prop.pos, move->dir)) break;
         MovePlInArena(pl_now, move->dir);
         if (ElInteraction(pl_now, prop.pos, move->dir)) break;
-        updateInterface();
-        if (move->putWall && IsDir(move->putWallDir)) PutWallInDir(prop, move->putWallDir);
+        TellRefresh();
+        if (move->putWall && IsDir(move->putWallDir) && prop.nbrWalls > 0) {
+            PutWallInDir(prop, move->putWallDir);
+            TellCounters(*pl_now);
+        }
         if (kind == EXPLORER) CheckForMines(pl_now, prop.pos);
         if (kind == EATER) DropApplesAtHome(pl_now, prop.pos);
         if (!manual()) move = move->next;
@@ -254,7 +294,7 @@ void DoPlMoves(PlRc* pl_now, MoveRc* pl_moves, const TeamNamesAr&) {
 
     if (manualLink != nullptr) {
         while (KeyPressed()) ReadKey();
-        PutComment(2, " ");
+        ShowComment(2, " ");
     }
     DisposeMoveLL(pl_moves, 1);
     delete manualLink;
@@ -262,7 +302,7 @@ void DoPlMoves(PlRc* pl_now, MoveRc* pl_moves, const TeamNamesAr&) {
     if (gPlNow != nullptr && CellAt(gPlNow->prop.pos).el == MINE) {
         KilledByMine(gPlNow, gPlNow->prop.pos);
     } else {
-        updateInterface();
+        TellRefresh();
     }
 }
 
@@ -278,9 +318,11 @@ void MovePlInArena(PlRc* pl_now, DirEn dir) {
     newCell.hasChanged = true;
     pl_now->currentPos = (pl_now->currentPos + 1) % PATH_LEN;
     pl_now->path[pl_now->currentPos] = prop.pos;
+    Tell([&](MatchObserver& o) { o.Step(*pl_now, dir, pl_now->prevPos, prop.pos); });
 }
 
 void JumpPlInArena(PlRc* pl_now, PosRc toPos) {
+    const PosRc fromPos = pl_now->prop.pos;
     CellRc& oldCell = CellAt(pl_now->prop.pos);
     oldCell.pl = nullptr;
     oldCell.hasChanged = true;
@@ -291,6 +333,7 @@ void JumpPlInArena(PlRc* pl_now, PosRc toPos) {
     newCell.hasChanged = true;
     pl_now->currentPos = (pl_now->currentPos + 1) % PATH_LEN;
     pl_now->path[pl_now->currentPos] = toPos;
+    Tell([&](MatchObserver& o) { o.Jump(*pl_now, fromPos, toPos); });
 }
 
 PlRc* CheckForOtherPlInHome(PosRc pos) {
@@ -319,7 +362,7 @@ void PutWallInDir(PropRc& prop, DirEn wallDir) {
         PosRc next = prop.pos;
         Move(next, wallDir);
         gArena[next.x][next.y].walls[OppositeDir(wallDir)] = true;
-        ShowWallChange(prop.pos, wallDir, true);
+        TellWallChange(prop.pos, wallDir, true);
         if (gMode.showDetails) {
             WrPosRc(prop.pos);
             WrStr("player put wall at ");

@@ -1,7 +1,7 @@
 // Players: the list of both camps' players in camp and kind order, the set-up at the start of a
 // match, the births of ghosts, apples and bonuses, and the choice of the next player to play.
-#include "display/GLIMGui.h"
 #include "engine/GLIMEngine.h"
+#include "engine/GLIMObserver.h"
 #include "support/Console.h"
 #include "support/StandardLib.h"
 
@@ -77,7 +77,7 @@ void InitialiseEls(const TeamsAr& teams) {
     }
 }
 
-void CreatePl(BehaviourProc plProc, CampEn camp, ObjectEn plType, CARDINAL posX, CARDINAL posY) {
+PlRc* CreatePl(BehaviourProc plProc, CampEn camp, ObjectEn plType, CARDINAL posX, CARDINAL posY) {
     PlRc* pl = new PlRc{};
     pl->prop.id = 1;
     if (plType == GHOST) pl->prop.id = ++gLastGhostId[camp];
@@ -106,6 +106,7 @@ void CreatePl(BehaviourProc plProc, CampEn camp, ObjectEn plType, CARDINAL posX,
         cell.hasChanged = true;
     }
     InsertPl(pl);
+    return pl;
 }
 
 void CreatePls(const TeamsAr& teams) {
@@ -162,7 +163,8 @@ void BirthOfGhostsAndEls(const TeamsAr& teams) {
         if (gNbrPl[camp][GHOST] != 0 && birth.birthTurn != gTurnCtr) continue;
         birth.birthTurn = gTurnCtr + birth.timer;
         if (gNbrPl[camp][GHOST] < MAX_NBR_GHOSTS) {
-            CreatePl(teams[camp].players[GHOST], camp, GHOST, 0, 0);
+            const PlRc* ghost = CreatePl(teams[camp].players[GHOST], camp, GHOST, 0, 0);
+            Tell([ghost](MatchObserver& o) { o.Birth(*ghost); });
             if (gMode.showDetails) {
                 WrStr("Birth of ");
                 WrCampEn(camp);
@@ -186,6 +188,7 @@ void BirthOfGhostsAndEls(const TeamsAr& teams) {
             PosRc pos;
             if (EmptyRandomPos(pos)) {
                 PutElInArena(el, pos);
+                TellElementPut(el, pos, PutWhyEn::BIRTH);
                 if (gMode.showDetails) {
                     WrPosRc(pos);
                     WrStr("Birth of ");
@@ -226,9 +229,9 @@ PlRc* GetNextPlayerToPlay() {
     PlRc* next = gPls;
     while (next != nullptr && next->turn == gTurnCtr) next = next->next;
     if (gPlNow == nullptr) {
-        PutComment(0, " ");
+        ShowComment(0, " ");
     } else if (next != nullptr && next->prop.camp != gPlNow->prop.camp) {
-        PutComment(1, " ");
+        ShowComment(1, " ");
     }
     return next;
 }

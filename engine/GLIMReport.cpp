@@ -2,8 +2,8 @@
 // the statistics table, which also decides the winner.
 #include <cstdio>
 
-#include "display/GLIMGui.h"
 #include "engine/GLIMEngine.h"
+#include "engine/GLIMObserver.h"
 #include "support/Console.h"
 #include "support/StandardLib.h"
 
@@ -88,7 +88,7 @@ void PutResultComment(unsigned line, const StringAr& name, const char* text, CAR
     StrConcatenate(buffer, STRING_LEN, text, StrLength(text, STRING_LEN) + 1);
     StrConcatenate(buffer, STRING_LEN, number, sizeof number);
     StrConcatenate(buffer, STRING_LEN, tail, StrLength(tail, STRING_LEN) + 1);
-    PutComment(line, buffer);
+    ShowComment(line, buffer);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The rules of a step: meetings of players, elements picked up, mines laid, noticed and set off,
 // apples brought home, killed players, and the score of every event.
-#include "display/GLIMGui.h"
 #include "engine/GLIMEngine.h"
+#include "engine/GLIMObserver.h"
 #include "support/Console.h"
 #include "support/StandardLib.h"
 
@@ -89,8 +89,8 @@ bool KillAttacker(PlRc* pl1, PlRc* pl2) {
     WrLn();
     AppendToPath(pl1, pl2->prop.pos);
     gStatistics.pointsScored[pl2->prop.camp][pl1->prop.plType] += POINTS_PER_KILL;
-    KillPl(pl1);
-    updateInterface();
+    KillPl(pl1, pl2);
+    TellRefresh();
     return true;
 }
 
@@ -101,19 +101,24 @@ bool KillDefender(PlRc* pl1, PlRc* pl2) {
     WrPl(pl2->prop);
     WrLn();
     gStatistics.pointsScored[pl1->prop.camp][pl2->prop.plType] += POINTS_PER_KILL;
-    KillPl(pl2);
+    KillPl(pl2, pl1);
     return false;
 }
 
-void KillPl(PlRc* pl) {
+void KillPl(PlRc* pl, const PlRc* killer) {
     PropRc& prop = pl->prop;
+    // The caller has counted the kill in the statistics under the same source.
     gPoints[OppositeCamp(prop.camp)] += POINTS_PER_KILL;
+    TellScore(OppositeCamp(prop.camp), killer != nullptr ? prop.plType : MINE, POINTS_PER_KILL);
+    const PosRc where = prop.pos;
+    Tell([&](MatchObserver& o) { o.Kill(*pl, killer, where); });
     prop.wasKilled = true;
     if (prop.plType != GHOST) {
         if (prop.nbrApples > 0) {
             ScatterApples(prop.nbrApples, prop.pos);
             prop.nbrApples = 0;
             prop.nbrMoves = NBR_MOVES_EATER;
+            TellCounters(*pl);
         }
         JumpPlInArena(pl, HomeCellAtRandom(prop.camp));
         return;
@@ -152,6 +157,7 @@ void ScatterApples(CARDINAL nbrApples, PosRc pos) {
         if (IsEmptyPos(p)) {
             if (gMode.showDetails) WrPosRc(p);
             PutElInArena(APPLE, p);
+            TellElementPut(APPLE, p, PutWhyEn::SCATTER);
             --nbrApples;
         }
     }
@@ -169,6 +175,8 @@ bool NoPlElInteraction(PlRc*, PosRc) { return false; }
 bool EatApple(PlRc* pl, PosRc pos) {
     ++pl->prop.nbrApples;
     RemoveElFromArena(APPLE, pos);
+    TellElementTaken(APPLE, pos);
+    TellCounters(*pl);
     if (gMode.showDetails) {
         WrPosRc(pos);
         WrPl(pl->prop);
@@ -185,6 +193,8 @@ bool TakeBonus(PlRc* pl, PosRc pos) {
     gPoints[camp] += POINTS_PER_BONUS;
     gStatistics.pointsScored[camp][BONUS] += POINTS_PER_BONUS;
     RemoveElFromArena(BONUS, pos);
+    TellElementTaken(BONUS, pos);
+    TellScore(camp, BONUS, POINTS_PER_BONUS);
 
     const bool namedLeft = gNbrMinePosPut < gNbrMinePos;
     if (namedLeft) {
@@ -192,6 +202,7 @@ bool TakeBonus(PlRc* pl, PosRc pos) {
         if (IsInArena(named) && IsEmptyPos(named)) {
             ++gNbrMinePosPut;
             PutElInArena(MINE, named);
+            TellElementPut(MINE, named, PutWhyEn::BONUS);
             WrPosRc(pos);
             WrPl(pl->prop);
             WrStr("takes bonus, put mine at ");
@@ -203,6 +214,7 @@ bool TakeBonus(PlRc* pl, PosRc pos) {
     PosRc minePos;
     if (EmptyRandomPos(minePos)) {
         PutElInArena(MINE, minePos);
+        TellElementPut(MINE, minePos, PutWhyEn::BONUS);
         WrPosRc(pos);
         WrPl(pl->prop);
         WrStr("takes bonus, put mine at ");
@@ -252,8 +264,10 @@ void DropApplesAtHome(PlRc* pl, PosRc pos) {
     WrLn();
     gPoints[prop.camp] += POINTS_PER_APPLE * prop.nbrApples;
     gStatistics.pointsScored[prop.camp][APPLE] += POINTS_PER_APPLE * prop.nbrApples;
+    TellScore(prop.camp, APPLE, POINTS_PER_APPLE * prop.nbrApples);
     prop.nbrApples = 0;
     prop.nbrMoves = NBR_MOVES_EATER;
+    TellCounters(*pl);
 }
 
 void KilledByMine(PlRc* pl, PosRc pos) {
@@ -261,12 +275,14 @@ void KilledByMine(PlRc* pl, PosRc pos) {
     WrPl(pl->prop);
     WrStr("is killed by a mine, and ");
     RemoveElFromArena(MINE, pos);
+    TellElementTaken(MINE, pos);
     CellAt(pos).evenement = EXPLOSION;
+    Tell([pos](MatchObserver& o) { o.Explosion(pos); });
     const CampEn other = OppositeCamp(pl->prop.camp);
     gStatistics.pointsScored[other][MINE] += POINTS_PER_KILL;
     DestroyWallsAndGiveToOpp(pos, other, pl->prop.plType);
-    KillPl(pl);
-    updateInterface();
+    KillPl(pl, nullptr);
+    TellRefresh();
 }
 
 void DestroyWallsAndGiveToOpp(PosRc pos, CampEn camp, ObjectEn plType) {
@@ -276,7 +292,7 @@ void DestroyWallsAndGiveToOpp(PosRc pos, CampEn camp, ObjectEn plType) {
         if (!gArena[pos.x][pos.y].walls[dir] || !MoveIfInArena(next, dir)) continue;
         gArena[pos.x][pos.y].walls[dir] = false;
         gArena[next.x][next.y].walls[OppositeDir(dir)] = false;
-        ShowWallChange(pos, dir, false);
+        TellWallChange(pos, dir, false);
         ++count;
     }
     WrCard(count, 0);
@@ -286,6 +302,7 @@ void DestroyWallsAndGiveToOpp(PosRc pos, CampEn camp, ObjectEn plType) {
     for (PlRc* pl = gPls; pl != nullptr; pl = pl->next) {
         if (pl->prop.camp == camp && pl->prop.plType == plType) {
             pl->prop.nbrWalls += count;
+            TellCounters(*pl);
             if (gMode.showDetails) {
                 WrStr("Gave the ");
                 WrCard(count, 0);

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/GLIMGui.h"
 #include "engine/GLIMEngine.h"
+#include "engine/GLIMTrace.h"
 #include "support/Console.h"
 #include "support/Keyboard.h"
 #include "support/StandardLib.h"
@@ -257,6 +259,7 @@ void InitFrontEnd() {
     InitStandardLib();
     InitKeyboard();
     InitEngine();
+    AddObserver(&WindowObserver());
     const auto teams = InitTeams();  // every team module fills its own record
     gTeams = teams;
 
@@ -344,13 +347,34 @@ int RunGLIM(int argc, char** argv) {
     StartChrono();
     const ChronoMark matchStart = ChronoStartMark();
 
+    // GLIM_TRACE=FILE: the course of the match is written to FILE as well; a file that cannot be
+    // created is refused before anything is played.
+    TraceWriter trace;
+    const char* tracePath = std::getenv("GLIM_TRACE");
+    const bool tracing = tracePath != nullptr && *tracePath != '\0';
+    if (tracing) {
+        if (!trace.Open(tracePath)) {
+            WrErrorLine("glim: GLIM_TRACE: cannot write " + trace.Error());
+            return BAD_MODE_STATUS;
+        }
+        trace.SetTeamInfo(WHITE, TraceTeamInfo{TEAM_CODES[gWhite], "", ""});
+        trace.SetTeamInfo(BLACK, TraceTeamInfo{TEAM_CODES[gBlack], "", ""});
+        AddObserver(&trace);
+    }
+
     PlayGLIM(arenas[frontend::gArena], mode, *gTeams[gWhite], *gTeams[gBlack]);
+
+    if (tracing) RemoveObserver(&trace);
 
     WrStr("Time : ");
     WrReal(SecondsSince(matchStart), 2);
     WrStr("seconds.");
     WrLn();
     FlushConsole();
+    if (tracing && !trace.Error().empty()) {
+        WrErrorLine("glim: GLIM_TRACE: cannot write " + trace.Error());
+        return OUTPUT_FAILURE_STATUS;
+    }
     return NORMAL_STATUS;
 }
 

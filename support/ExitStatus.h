@@ -5,7 +5,7 @@
 namespace glim {
 
 constexpr int NORMAL_STATUS = 0;          // the match ended normally (also when a drawing is refused)
-constexpr int BAD_MODE_STATUS = 2;        // GLIM_MODE could not be read; nothing was played
+constexpr int BAD_MODE_STATUS = 2;        // GLIM_MODE could not be read (or GLIM_TRACE's file made); nothing was played
 constexpr int TEAM_FAILURE_STATUS = 3;    // a team's code or its move list failed; reported
 constexpr int ENGINE_FAILURE_STATUS = 4;  // the engine itself failed; reported
 constexpr int TEAM_MISSING_STATUS = 5;    // a default team is not built into this program

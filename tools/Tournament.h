@@ -203,6 +203,7 @@ struct RunConfRc {
     int memoryLimitMb = DEFAULT_MEMORY_LIMIT_MB;  // the memory a match may allocate
     double moveTimeMs = 0;       // processor time one behaviour call may take (0: no limit)
     bool progress = false;       // a live progress line on standard error
+    std::string tracesDir;       // a match trace per match is written into this folder (empty: none)
 };
 
 // Plays the matches, at most `jobs` at a time, and returns their records in schedule order.
@@ -315,6 +316,8 @@ struct OptionsRc {
     std::string csv, json, svg;
     int shardK = 1, shardN = 1;
     std::string resume;                    // a record file of this run: play only what it lacks
+    std::string traces;                    // --traces: a folder for one match trace per match
+    std::string trace;                     // replay --trace: the file for the replayed match's trace
     bool progress = true;
     // A progress line of its own on standard error every this many seconds, also into a file (a
     // shard's log); negative: none.

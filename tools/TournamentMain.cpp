@@ -414,6 +414,7 @@ RunConfRc RunConfOf(const OptionsRc& o, const std::vector<TeamEntry>& teams, con
     conf.timeLimit = o.timeLimit;
     conf.memoryLimitMb = o.memoryLimitMb;
     conf.moveTimeMs = o.moveTimeMs;
+    conf.tracesDir = o.traces;
     return conf;
 }
 

@@ -37,6 +37,7 @@
 #include "support/StandardLib.h"
 #include "tools/TournamentInternal.h"
 #include "tools/TournamentMatch.h"
+#include "tools/TournamentTrace.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GLIM_ADDRESS_SANITIZER 1
@@ -274,6 +275,11 @@ bool FillTeam(const TeamEntry& entry, CampEn camp, const RegistryAr& registry, T
 
     GameConfRc game = conf.arenas[static_cast<std::size_t>(m.arena)].conf;
     game.gameNbr = m.seed;
+    TraceWriter trace;
+    if (!conf.tracesDir.empty()) {
+        StartTrace(trace, TraceFileName(conf.tracesDir, conf, m), conf.teams[static_cast<std::size_t>(m.white)],
+                   conf.teams[static_cast<std::size_t>(m.black)]);
+    }
     const auto start = std::chrono::steady_clock::now();
     PlayGLIM(game, HeadlessMode(conf.realRandom), teams[WHITE], teams[BLACK]);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -11,6 +11,7 @@
 #include "tools/Tournament.h"
 #include "tools/TournamentArenaGen.h"
 #include "tools/TournamentInternal.h"
+#include "tools/TournamentTrace.h"
 
 namespace glim::tournament {
 
@@ -113,6 +114,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
                    "Play only the matches missing from this record file of the same run, and complete it");
     bool noProgress = false;
     app.add_flag("--no-progress", noProgress, "No progress line, even on a terminal");
+    app.add_option("--traces", o.traces, "Write the trace of every match played into this folder (made if missing)");
     app.add_option("--log-progress", o.logProgressSeconds,
                    "A progress line of its own on standard error every SECONDS seconds (0: after every match), also "
                    "into a pipe or a file, such as a shard's log")
@@ -135,6 +137,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     replay->footer("The window animates the match; the key s switches to the statistics alone and back (as glim "
                    "starts), p pauses, + and - change the pace.");
     replay->add_flag("--real-random", o.realRandom, "Real random play");
+    replay->add_option("--trace", o.trace, "Write the match's trace to this file");
 
     CLI::App* merge = app.add_subcommand("merge", "Combine record files (JSON or CSV) into one standings table");
     merge->add_option("files", o.mergeFiles, "Record files written with --json or --csv")->required()->check(CLI::ExistingFile);
@@ -258,6 +261,13 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     if (!o.resume.empty() && (o.resume == "-" || (!o.svg.empty() && SameFile(o.svg, o.resume)))) {
         message = std::string(PROGRAM) + ": --resume: needs a record file of its own, not '" + o.resume + "'\n";
         return STATUS_REFUSED;
+    }
+    if (app.count("--traces") > 0) {
+        std::string error;
+        if (!PrepareTraceFolder(o.traces, error)) {
+            message = std::string(PROGRAM) + ": " + error + "\n";
+            return STATUS_REFUSED;
+        }
     }
     return -1;
 }

@@ -7,6 +7,7 @@
 #include "tools/Tournament.h"
 #include "tools/TournamentArenaGen.h"
 #include "tools/TournamentInternal.h"
+#include "tools/TournamentTrace.h"
 
 namespace glim::tournament {
 
@@ -68,14 +69,21 @@ int Replay(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     }
     const TeamRc w = RecordOf(teams[static_cast<std::size_t>(white)]);
     const TeamRc b = RecordOf(teams[static_cast<std::size_t>(black)]);
+    TraceWriter trace;
+    if (!o.trace.empty() &&
+        !StartTrace(trace, o.trace, teams[static_cast<std::size_t>(white)], teams[static_cast<std::size_t>(black)])) {
+        return STATUS_REFUSED;
+    }
     StartChrono();
     const ChronoMark start = ChronoStartMark();
     PlayGLIM(conf, mode, w, b);
+    if (!o.trace.empty()) RemoveObserver(&trace);
     WrStr("Time : ");
     WrReal(SecondsSince(start), 2);
     WrStr("seconds.");
     WrLn();
     FlushConsole();
+    if (!trace.Error().empty()) return Fail("--trace: cannot write " + trace.Error(), STATUS_OUTPUT_FAILED);
     return STATUS_DONE;
 }
 

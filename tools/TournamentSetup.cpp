@@ -91,18 +91,14 @@ TeamRc KindsOfTeam(const TeamEntry& entry) {
 }
 
 bool CheckArena(const ArenaEntry& arena, const TeamRc& white, const TeamRc& black, std::string& messages) {
-    // The checks print their messages on the console: they are collected here, also when the
-    // console is being collected already (a test), and the engine's arena size is left as it was.
-    const bool outer = ConsoleCapturing();
-    const std::string outerText = outer ? StopConsoleCapture() : std::string();
+    // The engine's arena size is left as it was.
     const CARDINAL height = gArenaHeight, width = gArenaWidth;
-    StartConsoleCapture();
-    const bool sound = CheckDrawing(arena.conf, white, black);
-    messages = StopConsoleCapture();
+    const std::vector<std::string> faults = DrawingFaults(arena.conf, white, black);
     gArenaHeight = height;
     gArenaWidth = width;
-    if (outer) StartConsoleCapture(outerText);
-    return sound;
+    messages.clear();
+    for (const std::string& line : faults) messages += line + "\n";
+    return faults.empty();
 }
 
 }  // namespace glim::tournament

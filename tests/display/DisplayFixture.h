@@ -69,12 +69,14 @@ struct Players {
 
 inline TeamNamesAr Names() { return TeamNamesAr{MakeString("Whites"), MakeString("Blacks")}; }
 
-// Opens the display on the headless window for an h x w arena, with no pauses.
+// Opens the display on the headless window for an h x w arena, with no pauses; the window listens
+// to the engine as it does in the program.
 inline void OpenDisplay(HeadlessWindow& window, CARDINAL h, CARDINAL w) {
     MakeArena(h, w);
     gMode = GameModeRc{};
     gMode.GUI_RefreshInterval = 0;
     InstallWindowBackend(&window);
+    AddObserver(&WindowObserver());
     initInterface(Names());
 }
 

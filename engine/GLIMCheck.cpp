@@ -1,5 +1,8 @@
-// The drawing checks of the game interface (CheckDrawing) and its PlayGLIM: every fault of an arena
-// drawing is reported on the console, and only a sound drawing is handed to the engine.
+// The drawing checks (DrawingFaults, and CheckDrawing that reports them) and the PlayGLIM a team
+// program calls: every fault of an arena drawing is found, and only a sound drawing is played.
+#include <string>
+#include <vector>
+
 #include "engine/GLIMEngine.h"
 #include "interface/GLIMInterface.h"
 #include "support/Console.h"
@@ -11,52 +14,44 @@ namespace glim {
 namespace {
 
 constexpr char CELL_CHARS[] = "EXHGexghbma ";
+constexpr const char* STOPPED = "Error in input: PlayGLIM stopped";
+
+const char* CampWord(CampEn camp) { return camp == WHITE ? "White " : "Black "; }
+
+const char* KindWord(ObjectEn kind) {
+    static const char* const words[] = {"Eater ", "Ghost ", "Hunter ", "Explorer "};
+    return words[kind - EATER];
+}
 
 struct CheckState {
-    bool error = false;
+    std::vector<std::string> faults;
     CampAr<PlKindAr<CARDINAL>> nbrPl{};
-};
 
-void ReportAt(CheckState& st, CARDINAL row, CARDINAL col) {
-    st.error = true;
-    WrStr("Error reading arena at row ");
-    WrCard(row, 0);
-    WrStr(", col ");
-    WrCard(col, 0);
-}
+    // Starts a fault line at drawing row `row`, character `col`; the caller completes it.
+    std::string& At(CARDINAL row, CARDINAL col) {
+        faults.push_back("Error reading arena at row " + std::to_string(row) + ", col " + std::to_string(col));
+        return faults.back();
+    }
+};
 
 // Check A: exactly one character is allowed here.
 void ExpectOne(CheckState& st, const GameConfRc& conf, CARDINAL row, CARDINAL col, char c) {
     if (conf.arena[row][col] == c) return;
-    ReportAt(st, row, col);
-    WrStr(": expected a '");
-    WrChar(c);
-    WrStr("'");
-    WrLn();
+    st.At(row, col) += std::string(": expected a '") + c + "'";
 }
 
 // Check B: a wall or an opening.
 void ExpectTwo(CheckState& st, const GameConfRc& conf, CARDINAL row, CARDINAL col, char c1, char c2) {
     const char c = conf.arena[row][col];
     if (c == c1 || c == c2) return;
-    ReportAt(st, row, col);
-    WrStr(": expected a '");
-    WrChar(c1);
-    WrStr("' or a '");
-    WrChar(c2);
-    WrStr("'");
-    WrLn();
+    st.At(row, col) += std::string(": expected a '") + c1 + "' or a '" + c2 + "'";
 }
 
 // Check C and the checks of players and elements for the cell at drawing row `row`, char `col`.
 void CheckCell(CheckState& st, const GameConfRc& conf, const TeamsAr& teams, CARDINAL row, CARDINAL col) {
     const char c = conf.arena[row][col];
     if (!InStr(c, CELL_CHARS)) {
-        ReportAt(st, row, col);
-        WrStr(": expected one of <");
-        WrStr(CELL_CHARS);
-        WrStr(">");
-        WrLn();
+        st.At(row, col) += std::string(": expected one of <") + CELL_CHARS + ">";
         return;
     }
     if (!conf.plElFromInput || c == ' ') return;
@@ -66,35 +61,17 @@ void CheckCell(CheckState& st, const GameConfRc& conf, const TeamsAr& teams, CAR
     ObjectEn kind = NO_EL;
     if (PlayerOfLetter(c, camp, kind)) {
         if (teams[camp].players[kind] == nullptr) {
-            ReportAt(st, row, col);
-            WrStr(": ");
-            WrCampEn(camp);
-            WrPlTypeEn(kind);
-            WrStr("without behaviour proc given!");
-            WrLn();
+            st.At(row, col) += std::string(": ") + CampWord(camp) + KindWord(kind) + "without behaviour proc given!";
         }
         ++st.nbrPl[camp][kind];
         if (kind != GHOST && st.nbrPl[camp][kind] > 1) {
-            ReportAt(st, row, col);
-            WrStr(": more than one ");
-            WrCampEn(camp);
-            WrPlTypeEn(kind);
-            WrLn();
+            st.At(row, col) += std::string(": more than one ") + CampWord(camp) + KindWord(kind);
         }
         if (IsOppositeHome(camp, pos)) {
-            ReportAt(st, row, col);
-            WrStr(": ");
-            WrCampEn(camp);
-            WrPlTypeEn(kind);
-            WrStr("is in opponant home cell!");
-            WrLn();
+            st.At(row, col) += std::string(": ") + CampWord(camp) + KindWord(kind) + "is in opponant home cell!";
         }
     } else if (IsHome(pos)) {  // an apple, a bonus or a mine
-        ReportAt(st, row, col);
-        WrStr(": element '");
-        WrChar(c);
-        WrStr("' is in home cell!");
-        WrLn();
+        st.At(row, col) += std::string(": element '") + c + "' is in home cell!";
     }
 }
 
@@ -114,7 +91,7 @@ bool PlayerOfLetter(char c, CampEn& camp, ObjectEn& kind) {
     }
 }
 
-bool CheckDrawing(const GameConfRc& conf, const TeamRc& teamWhite, const TeamRc& teamBlack) {
+std::vector<std::string> DrawingFaults(const GameConfRc& conf, const TeamRc& teamWhite, const TeamRc& teamBlack) {
     CheckState st;
 
     // The drawing array holds at most 10 rows by 20 columns of cells. A size outside that range
@@ -123,19 +100,11 @@ bool CheckDrawing(const GameConfRc& conf, const TeamRc& teamWhite, const TeamRc&
     const CARDINAL h = conf.arenaHeight;
     const CARDINAL w = conf.arenaWidth;
     if (h < 1 || h > MAX_ARENA_HEIGHT || w < 1 || w > MAX_ARENA_WIDTH) {
-        WrStr("Error in arena size: ");
-        WrCard(h, 0);
-        WrStr(" rows by ");
-        WrCard(w, 0);
-        WrStr(" columns, expected 1 to ");
-        WrCard(MAX_ARENA_HEIGHT, 0);
-        WrStr(" rows by 1 to ");
-        WrCard(MAX_ARENA_WIDTH, 0);
-        WrStr(" columns");
-        WrLn();
-        WrStr("Error in input: PlayGLIM stopped");
-        WrLn();
-        return false;
+        st.faults.push_back("Error in arena size: " + std::to_string(h) + " rows by " + std::to_string(w) +
+                            " columns, expected 1 to " + std::to_string(MAX_ARENA_HEIGHT) + " rows by 1 to " +
+                            std::to_string(MAX_ARENA_WIDTH) + " columns");
+        st.faults.push_back(STOPPED);
+        return st.faults;
     }
 
     // The home-cell services read the engine's arena size.
@@ -151,11 +120,7 @@ bool CheckDrawing(const GameConfRc& conf, const TeamRc& teamWhite, const TeamRc&
             // A row that ends before its last character (a short or missing row) is reported once
             // where it ends; nothing after its end is read.
             if (conf.arena[row][col] == '\0') {
-                ReportAt(st, row, col);
-                WrStr(": row ends here, expected ");
-                WrCard(lastCol + 1, 0);
-                WrStr(" characters");
-                WrLn();
+                st.At(row, col) += ": row ends here, expected " + std::to_string(lastCol + 1) + " characters";
                 break;
             }
             const bool evenCol = col % 2 == 0;
@@ -173,12 +138,17 @@ bool CheckDrawing(const GameConfRc& conf, const TeamRc& teamWhite, const TeamRc&
         }
     }
 
-    if (st.error) {
-        WrStr("Error in input: PlayGLIM stopped");
+    if (!st.faults.empty()) st.faults.push_back(STOPPED);
+    return st.faults;
+}
+
+bool CheckDrawing(const GameConfRc& conf, const TeamRc& teamWhite, const TeamRc& teamBlack) {
+    const std::vector<std::string> faults = DrawingFaults(conf, teamWhite, teamBlack);
+    for (const std::string& line : faults) {
+        WrStr(line.c_str());
         WrLn();
-        return false;
     }
-    return true;
+    return faults.empty();
 }
 
 void PlayGLIM(GameConfRc conf, GameModeRc mode, TeamRc teamWhite, TeamRc teamBlack) {

@@ -4,8 +4,8 @@
 // answers FALSE, so a team's mistake never stops the match.
 #include <stdexcept>
 
-#include "display/GLIMGui.h"
 #include "engine/GLIMEngine.h"
+#include "engine/GLIMObserver.h"
 #include "interface/GLIMInterface.h"
 #include "support/Console.h"
 
@@ -146,6 +146,12 @@ void PutMine(PosRc pos) {
 
 void GiveComment(const char* comment) {
     if (comment == nullptr) comment = "";
+    // Without a current player (a start or end procedure) the comment has no line of its own.
+    const unsigned line = gPlNow != nullptr ? gPlNow->prop.camp : 2;
+    const bool onLine = !gMode.dontShowGUI && gPlNow != nullptr;
+    const CommentRc told{line, comment, true, onLine};
+    bool shown = false;
+    for (MatchObserver* o : Observers::All()) shown = o->Comment(told) || shown;
     if (gMode.dontShowGUI) {
         if (gPlNow != nullptr) {
             WrCampEn(gPlNow->prop.camp);
@@ -153,8 +159,10 @@ void GiveComment(const char* comment) {
         }
         WrStr(comment);
         WrLn();
-    } else if (gPlNow != nullptr) {
-        PutComment(gPlNow->prop.camp, comment);
+    } else if (onLine && !shown) {
+        // No window shows the comment lines: they go to the console.
+        WrStr(comment);
+        WrLn();
     }
 }
 
