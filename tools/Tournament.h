@@ -295,7 +295,7 @@ std::string ResultsToSvg(const ResultsRc& results);
 // The program.
 
 struct OptionsRc {
-    enum class CommandEn { RUN, REPLAY, MERGE, ARENA, SPRT } command = CommandEn::RUN;
+    enum class CommandEn { RUN, REPLAY, MERGE, ARENA, SPRT, REPORT } command = CommandEn::RUN;
     std::vector<std::string> teams;        // codes or names; empty: every team
     std::vector<int> arenas;               // built-in arenas; empty: all four unless files or generated ones are given
     std::vector<std::string> arenaFiles;
@@ -333,6 +333,10 @@ struct OptionsRc {
     std::string sprtNew, sprtBase;
     double elo0 = 0, elo1 = 10, alpha = 0.05, beta = 0.05;
     int maxPairs = 1000;
+    // the HTML report (of a run, a sequential test, or record files with `report`)
+    std::string html;                      // the report's folder; empty: none
+    std::vector<std::string> reportFiles;  // report: the record files
+    std::string traces;                    // report: the folder of the matches' traces
 };
 
 // Reads the command line. Returns -1 when the program should go on, otherwise the status to end

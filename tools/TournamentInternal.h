@@ -59,6 +59,9 @@ std::string ShellWord(const std::string& word);
 std::string ReplayCommandOf(const MatchRecord& r, const ArenaEntry& arena, bool letters,
                             const std::vector<std::string>& plugins, const std::vector<std::string>& pluginHashes = {});
 
+// The gauntlet team's code in the options of a run identity; empty when the run is no gauntlet.
+std::string GauntletTeamOfRun(const std::string& options);
+
 // K/N with 1 <= K <= N.
 bool ParseShard(const std::string& text, int& k, int& n);
 

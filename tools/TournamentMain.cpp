@@ -21,6 +21,7 @@
 #include "support/StandardLib.h"
 #include "tools/Tournament.h"
 #include "tools/TournamentArenaGen.h"
+#include "tools/TournamentHtml.h"
 #include "tools/TournamentInternal.h"
 #include "tools/TournamentSprt.h"
 
@@ -134,6 +135,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     app.add_option("--csv", o.csv, "Write one record per match as CSV to this file (- for standard output)");
     app.add_option("--json", o.json, "Write one record per match as JSON to this file (- for standard output)");
     app.add_option("--svg", o.svg, "Draw the score matrix and the Elo estimates into this SVG file");
+    app.add_option("--html", o.html, "Write the HTML report (index.html) and the match viewer into this folder");
     app.add_option("--shard", shard, "Play slice K of N of the tournament (K/N); needs --json (or --csv, --resume)");
     app.add_option("--resume", o.resume,
                    "Play only the matches missing from this record file of the same run, and complete it");
@@ -183,6 +185,10 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
                  "--time-limit, --memory-limit, --move-time, --csv and --json apply as in a tournament.\n"
                  "Exit status: 0 H1 accepted, 4 H0 accepted, 5 no verdict within --max-pairs; 1 an output could not "
                  "be written, 2 a refused command line, 3 matches could not be started.");
+    CLI::App* report = app.add_subcommand("report", "Write the HTML report of record files (the shards of one run too)");
+    report->add_option("--html", o.html, "The report's folder (index.html and the match viewer)")->required();
+    report->add_option("files", o.reportFiles, "Record files written with --json or --csv")->required()->check(CLI::ExistingFile);
+    report->add_option("--traces", o.traces, "The folder holding the matches' traces, to watch them in the viewer");
     app.require_subcommand(0, 1);
 
     try {
@@ -197,6 +203,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     if (replay->parsed()) o.command = OptionsRc::CommandEn::REPLAY;
     if (merge->parsed()) o.command = OptionsRc::CommandEn::MERGE;
     if (arena->parsed()) o.command = OptionsRc::CommandEn::ARENA;
+    if (report->parsed()) o.command = OptionsRc::CommandEn::REPORT;
     if (sprt->parsed()) {
         o.command = OptionsRc::CommandEn::SPRT;
         if (const std::string refused = RefusedForSprt(app, o); !refused.empty()) {
@@ -767,6 +774,12 @@ std::string GauntletOfRun(const std::string& options) {
     return !code.empty() && ShellWord(code) == word ? code : "";
 }
 
+}  // namespace
+
+std::string GauntletTeamOfRun(const std::string& options) { return GauntletOfRun(options); }
+
+namespace {
+
 // A record output of the run: a file that takes every record in match order as its match ends.
 // The file being resumed takes only the records it lacks, after those it has (it is rewritten in
 // match order when the run ends).
@@ -1066,6 +1079,12 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
         std::string error;
         if (!svg->Close(error)) status = Fail(error, STATUS_OUTPUT_FAILED);
     }
+    if (!o.html.empty()) {
+        HtmlReportRc html{records, run, schedule.gauntlet < 0 ? "" : teams[static_cast<std::size_t>(schedule.gauntlet)].code,
+                          {}, o.traces, {}};
+        std::string error;
+        if (!WriteHtmlReport(o.html, html, error)) status = Fail(error, STATUS_OUTPUT_FAILED);
+    }
     if (!notStarted.empty()) {
         Fail(std::to_string(notStarted.size()) + " of " + std::to_string(matches.size()) +
              " matches could not be started (" + notStarted[0].message + "); they have no record" +
@@ -1141,7 +1160,10 @@ int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     }
     // The test's lines go where the table of a tournament would.
     const bool toError = o.csv == "-" || o.json == "-";
+    std::vector<std::string> said;         // for the HTML report
+    std::vector<MatchRecord> pairRecords;  // the records of the pairs that count, for the report
     auto say = [&](const std::string& line) {
+        said.push_back(line);
         if (toError) {
             WrErrorLine(line);
         } else {
@@ -1183,6 +1205,7 @@ int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
             if (first == ended.end() || second == ended.end()) return;
             for (const MatchRecord* r : {&first->second, &second->second}) {
                 if (r->outcome == OutcomeEn::NOT_STARTED) continue;
+                pairRecords.push_back(*r);
                 for (RecordOutputRc& out : outputs) {
                     out.file->Write(RecordText(out.format, *r, std::nullopt, !out.any));
                     out.any = true;
@@ -1247,6 +1270,11 @@ int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
         std::string error;
         if (!out.file->Close(error)) status = Fail(error, STATUS_OUTPUT_FAILED);
     }
+    if (!o.html.empty()) {
+        std::string error;
+        if (!WriteHtmlReport(o.html, HtmlReportRc{pairRecords, std::nullopt, "", said, o.traces, {}}, error))
+            status = Fail(error, STATUS_OUTPUT_FAILED);
+    }
     if (!toError && ConsoleFailure() != 0)
         status = Fail(std::string("cannot write to standard output (") + std::strerror(ConsoleFailure()) + ")",
                       STATUS_OUTPUT_FAILED);
@@ -1283,6 +1311,7 @@ int Main(int argc, const char* const* argv, std::optional<std::vector<TeamEntry>
         case OptionsRc::CommandEn::MERGE: return Merge(options);
         case OptionsRc::CommandEn::ARENA: return PrintGeneratedArena(options);
         case OptionsRc::CommandEn::SPRT: return Sprt(options, teams);
+        case OptionsRc::CommandEn::REPORT: return Report(options);
         default: return Run(options, teams);
     }
 }
