@@ -299,6 +299,8 @@
     const main = document.getElementById('report');
     main.append(header(data));
     if (data.matches.length === 0) showMessage('The records hold no match.');
+    else if (!data.matches.some((m) => m[data.matchColumns.indexOf('trace')]))
+      showMessage('No match of these records has a trace, so none can be watched: write traces while playing, and give their folder with --traces DIR.');
     for (const part of [standings, eloChart, heatMap, pointsBySource, callTimes, gauntlet, sprt, failed, matchList]) {
       const node = part(data);
       if (node) main.append(node);
