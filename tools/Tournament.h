@@ -336,7 +336,7 @@ struct OptionsRc {
     // the HTML report (of a run, a sequential test, or record files with `report`)
     std::string html;                      // the report's folder; empty: none
     std::vector<std::string> reportFiles;  // report: the record files
-    std::string traces;                    // report: the folder of the matches' traces
+    std::string traces;                    // --traces: the folder of the matches' traces, one per match
 };
 
 // Reads the command line. Returns -1 when the program should go on, otherwise the status to end

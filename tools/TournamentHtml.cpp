@@ -2,6 +2,7 @@
 #include "tools/TournamentHtml.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -77,14 +78,22 @@ constexpr const char* PAGE_TAIL = R"(;</script>
 
 }  // namespace
 
-std::string TraceFileOf(const std::string& tracesDir, const MatchRecord& record) {
-    if (tracesDir.empty()) return "";
+std::map<int, std::string> TraceFilesIn(const std::string& tracesDir) {
+    std::map<int, std::string> files;
+    if (tracesDir.empty()) return files;
     std::error_code ec;
-    for (const std::string& name : {"match-" + std::to_string(record.index) + ".trace", std::to_string(record.index) + ".trace"}) {
-        const fs::path path = fs::path(tracesDir) / name;
-        if (fs::is_regular_file(path, ec)) return path.string();
+    for (fs::directory_iterator it(tracesDir, ec), end; !ec && it != end; it.increment(ec)) {
+        // match-<index>-<white>-<black>.jsonl, the index with at least six digits.
+        const std::string name = it->path().filename().string();
+        if (name.rfind("match-", 0) != 0 || name.size() < 12 || name.substr(name.size() - 6) != ".jsonl") continue;
+        std::size_t digits = 6;
+        while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits]))) ++digits;
+        if (digits == 6 || digits - 6 > 9 || name[digits] != '-') continue;
+        std::error_code regular;
+        if (!it->is_regular_file(regular)) continue;
+        files.emplace(std::stoi(name.substr(6, digits - 6)), it->path().string());
     }
-    return "";
+    return files;
 }
 
 std::string TraceScript(const std::string& traceText) {
@@ -164,9 +173,11 @@ bool WriteHtmlReport(const std::string& dir, const HtmlReportRc& report, std::st
     // Each trace that exists is copied as a script the viewer can load from the folder.
     std::vector<std::string> links(report.records.size());
     bool tracesMade = false;
+    const std::map<int, std::string> traces = TraceFilesIn(report.tracesDir);
     for (std::size_t i = 0; i < report.records.size(); ++i) {
-        const std::string file = TraceFileOf(report.tracesDir, report.records[i]);
-        if (file.empty()) continue;
+        const auto found = traces.find(report.records[i].index);
+        if (found == traces.end()) continue;
+        const std::string& file = found->second;
         std::string text, readError;
         if (!ReadTextFile(file, std::size_t{1} << 28, text, readError)) {
             error = "trace '" + file + "': " + readError;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,8 +42,9 @@ bool WriteHtmlReport(const std::string& dir, const HtmlReportRc& report, std::st
 std::string ReportData(const HtmlReportRc& report, const ResultsRc& results,
                        const std::vector<std::string>& traceLinks);
 
-// The trace file of a record in `tracesDir`, or empty when there is none.
-std::string TraceFileOf(const std::string& tracesDir, const MatchRecord& record);
+// The traces in `tracesDir` by match index, as the runner names them with --traces:
+// match-<index>-<white code>-<black code>.jsonl.
+std::map<int, std::string> TraceFilesIn(const std::string& tracesDir);
 
 // The script that hands a trace to the viewer when the page loads it with a <script> element
 // (a page opened from a file may not read other files, but it may load scripts).

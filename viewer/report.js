@@ -37,7 +37,7 @@
 
   const fixed = (value, decimals) => Number(value).toFixed(decimals);
   const signed = (value) => (value > 0 ? '+' : value < 0 ? '\u2212' : '') + fixed(Math.abs(value), 0);
-  const ms = (us) => (us / 1000).toFixed(us < 10000 ? 2 : 1);
+  const us = (value) => fixed(value, value < 100 ? 1 : 0);
 
   function section(id, title, ...content) {
     return el('section', {id}, el('h2', {text: title}), ...content);
@@ -176,8 +176,8 @@
     const columns = [
       {label: 'Team', value: (r) => r.name},
       {label: 'Timed matches', value: (r) => r.timedMatches, numeric: true},
-      {label: 'Median call (ms)', value: (r) => r.medianCallUs, numeric: true, show: (r) => ms(r.medianCallUs)},
-      {label: 'Slowest call (ms)', value: (r) => r.slowestCallUs, numeric: true, show: (r) => ms(r.slowestCallUs)},
+      {label: 'Median call (\u00b5s)', value: (r) => r.medianCallUs, numeric: true, show: (r) => us(r.medianCallUs)},
+      {label: 'Slowest call (\u00b5s)', value: (r) => r.slowestCallUs, numeric: true, show: (r) => us(r.slowestCallUs)},
     ];
     return section('calls', 'Behaviour calls', sortableTable('calls-table', columns, data.table.slice()),
       el('p', {class: 'note', text: 'Processor time of one behaviour call: the median of the matches\u2019 medians, and the slowest call of all.'}));

@@ -67,7 +67,7 @@ fs.mkdirSync(path.join(reportWork, 'traces'), {recursive: true});
 const tournament = (...words) => execFileSync(args.tournament, words, {cwd: reportWork, encoding: 'utf8',
                                                                         stdio: ['ignore', 'pipe', 'pipe']});
 tournament('--teams', 'KWS,VL,RV', '--arenas', '1', '--no-self', '-j', '2', '--no-progress', '--json', 'records.json');
-fs.copyFileSync(traceFile, path.join(reportWork, 'traces', 'match-0.trace'));
+fs.copyFileSync(traceFile, path.join(reportWork, 'traces', 'match-000000-KWS-VL.jsonl'));
 tournament('report', '--html', 'site', 'records.json', '--traces', 'traces');
 const site = path.join(reportWork, 'site');
 
