@@ -36,7 +36,10 @@ std::string Hex(const Image& image) {
 
 std::string Pattern(const FillPattern& p) {
     std::string s = "[";
-    for (std::size_t i = 0; i < p.size(); ++i) s += (i ? "," : "") + std::to_string(p[i]);
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (i > 0) s += ',';
+        s += std::to_string(p[i]);
+    }
     return s + "]";
 }
 
