@@ -118,10 +118,22 @@ std::string ReportData(const HtmlReportRc& report, const ResultsRc& results, con
                          {"timedMatches", s.timedMatches}, {"medianCallUs", s.medianCallUs},
                          {"slowestCallUs", s.slowestCallUs}, {"score", s.score},
                          {"scorePct", s.played > 0 ? 100.0 * s.score / s.played : -1.0}, {"elo", s.elo},
-                         {"eloMargin", s.eloMargin}});
+                         {"eloMargin", s.eloMargin},
+                         // The figures as the console's table writes them, so that both read alike.
+                         {"scoreText", s.played > 0 ? Fixed(100.0 * s.score / s.played, 1) + "%" : "."},
+                         {"eloText", SignedRating(s.elo)}, {"marginText", Fixed(s.eloMargin, 0)},
+                         {"medianText", s.timedMatches > 0 ? Fixed(s.medianCallUs, 1) : "."},
+                         {"slowestText", s.timedMatches > 0 ? Fixed(s.slowestCallUs, 0) : "."}});
     }
     data["table"] = table;
     data["matrix"] = results.matrix;
+    json matrixText = json::array();
+    for (const std::vector<double>& row : results.matrix) {
+        json texts = json::array();
+        for (double v : row) texts.push_back(v < 0 ? "." : Fixed(v, 0));
+        matrixText.push_back(texts);
+    }
+    data["matrixText"] = matrixText;
     data["games"] = results.games;
     data["counts"] = {{"matches", results.matches}, {"selfMatches", results.selfMatches}, {"failures", results.failures},
                       {"repeated", results.repeated}, {"notReproduced", results.notReproduced.size()}};
@@ -138,7 +150,9 @@ std::string ReportData(const HtmlReportRc& report, const ResultsRc& results, con
         json rows = json::array();
         for (const GauntletRowRc& g : GauntletRows(results, report.gauntlet))
             rows.push_back({{"code", g.code}, {"name", g.name}, {"games", g.games}, {"won", g.won}, {"drawn", g.drawn},
-                            {"lost", g.lost}, {"score", g.score}, {"eloDiff", g.eloDiff}, {"eloMargin", g.eloMargin}});
+                            {"lost", g.lost}, {"score", g.score}, {"eloDiff", g.eloDiff}, {"eloMargin", g.eloMargin},
+                            {"scoreText", g.games == 0 ? "." : Fixed(g.score, 0) + "%"},
+                            {"eloText", g.games == 0 ? "." : SignedRating(g.eloDiff) + " +/- " + Fixed(g.eloMargin, 0)}});
         data["gauntlet"] = {{"code", report.gauntlet}, {"rows", rows}, {"text", FormatGauntlet(results, report.gauntlet)}};
     }
     if (!report.sprtLines.empty()) data["sprt"] = report.sprtLines;

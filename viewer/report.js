@@ -35,9 +35,10 @@
     box.hidden = false;
   }
 
-  const fixed = (value, decimals) => Number(value).toFixed(decimals);
-  const signed = (value) => (value > 0 ? '+' : value < 0 ? '\u2212' : '') + fixed(Math.abs(value), 0);
-  const us = (value) => fixed(value, value < 100 ? 1 : 0);
+  // Figures are shown as glim-tournament wrote them (its table's rounding); only the chart's axis
+  // labels are the page's own.
+  const plusMinus = (text) => text.replace(' +/- ', ' \u00b1 ');
+  const axis = (value) => (value > 0 ? '+' : value < 0 ? '\u2212' : '') + Math.abs(value).toFixed(0);
 
   function section(id, title, ...content) {
     return el('section', {id}, el('h2', {text: title}), ...content);
@@ -90,8 +91,8 @@
       {label: 'D', value: (r) => r.drawn, numeric: true, title: 'drawn'},
       {label: 'L', value: (r) => r.lost, numeric: true, title: 'lost'},
       {label: 'Forfeits', value: (r) => r.forfeits, numeric: true},
-      {label: 'Score', value: (r) => r.scorePct, numeric: true, show: (r) => (r.scorePct < 0 ? '.' : fixed(r.scorePct, 1) + '%')},
-      {label: 'Elo', value: (r) => r.elo, numeric: true, show: (r) => signed(r.elo) + ' \u00b1 ' + fixed(r.eloMargin, 0)},
+      {label: 'Score', value: (r) => r.scorePct, numeric: true, show: (r) => r.scoreText},
+      {label: 'Elo', value: (r) => r.elo, numeric: true, show: (r) => r.eloText + ' \u00b1 ' + r.marginText},
       {label: 'Points for', value: (r) => r.pointsFor, numeric: true},
       {label: 'against', value: (r) => r.pointsAgainst, numeric: true},
       {label: 'Errors', value: (r) => r.errorLines, numeric: true, title: '"ERROR for" lines of its code'},
@@ -115,14 +116,14 @@
                               'aria-label': 'Elo estimates with their 95% margins'});
     chart.append(svg('line', {x1: x(0), y1: top - 10, x2: x(0), y2: height - 24, class: 'axis'}));
     chart.append(svg('text', {x: x(0), y: height - 8, 'text-anchor': 'middle', class: 'label'}, '0'));
-    chart.append(svg('text', {x: x(lo), y: height - 8, 'text-anchor': 'start', class: 'label'}, signed(lo)));
-    chart.append(svg('text', {x: x(hi), y: height - 8, 'text-anchor': 'end', class: 'label'}, signed(hi)));
+    chart.append(svg('text', {x: x(lo), y: height - 8, 'text-anchor': 'start', class: 'label'}, axis(lo)));
+    chart.append(svg('text', {x: x(hi), y: height - 8, 'text-anchor': 'end', class: 'label'}, axis(hi)));
     rows.forEach((r, i) => {
       const y = top + i * rowHeight + rowHeight / 2;
       chart.append(svg('text', {x: left - 8, y: y + 4, 'text-anchor': 'end', class: 'label'}, r.name + ' (' + r.code + ')'));
       chart.append(svg('line', {x1: x(r.elo - r.eloMargin), y1: y, x2: x(r.elo + r.eloMargin), y2: y, class: 'margin'}));
       chart.append(svg('circle', {cx: x(r.elo), cy: y, r: 4, class: 'estimate'},));
-      chart.lastChild.append(svg('title', {}, `${r.name}: ${signed(r.elo)} \u00b1 ${fixed(r.eloMargin, 0)}`));
+      chart.lastChild.append(svg('title', {}, `${r.name}: ${r.eloText} \u00b1 ${r.marginText}`));
     });
     return section('elo', 'Elo estimates', chart);
   }
@@ -143,9 +144,9 @@
           td.textContent = '.';
           td.className += ' empty';
         } else {
-          td.textContent = fixed(value, 0);
+          td.textContent = data.matrixText[i][j];
           td.style.background = `hsl(${Math.round(value * 1.2)}, 70%, 72%)`;
-          td.title = `${r.name} against ${c.name}: ${fixed(value, 1)}% in ${games} games`;
+          td.title = `${r.name} against ${c.name}: ${data.matrixText[i][j]}% in ${games} games`;
         }
         tr.append(td);
       });
@@ -176,8 +177,8 @@
     const columns = [
       {label: 'Team', value: (r) => r.name},
       {label: 'Timed matches', value: (r) => r.timedMatches, numeric: true},
-      {label: 'Median call (\u00b5s)', value: (r) => r.medianCallUs, numeric: true, show: (r) => us(r.medianCallUs)},
-      {label: 'Slowest call (\u00b5s)', value: (r) => r.slowestCallUs, numeric: true, show: (r) => us(r.slowestCallUs)},
+      {label: 'Median call (\u00b5s)', value: (r) => r.medianCallUs, numeric: true, show: (r) => r.medianText},
+      {label: 'Slowest call (\u00b5s)', value: (r) => r.slowestCallUs, numeric: true, show: (r) => r.slowestText},
     ];
     return section('calls', 'Behaviour calls', sortableTable('calls-table', columns, data.table.slice()),
       el('p', {class: 'note', text: 'Processor time of one behaviour call: the median of the matches\u2019 medians, and the slowest call of all.'}));
@@ -190,9 +191,8 @@
       {label: 'Opponent', value: (r) => r.name}, {label: 'Code', value: (r) => r.code},
       {label: 'Games', value: (r) => r.games, numeric: true}, {label: 'W', value: (r) => r.won, numeric: true},
       {label: 'D', value: (r) => r.drawn, numeric: true}, {label: 'L', value: (r) => r.lost, numeric: true},
-      {label: 'Score', value: (r) => r.score, numeric: true, show: (r) => (r.games === 0 ? '.' : fixed(r.score, 0) + '%')},
-      {label: 'Elo difference', value: (r) => r.eloDiff, numeric: true,
-       show: (r) => (r.games === 0 ? '.' : signed(r.eloDiff) + ' \u00b1 ' + fixed(r.eloMargin, 0))},
+      {label: 'Score', value: (r) => r.score, numeric: true, show: (r) => r.scoreText},
+      {label: 'Elo difference', value: (r) => r.eloDiff, numeric: true, show: (r) => plusMinus(r.eloText)},
     ];
     return section('gauntlet', 'Gauntlet of ' + g.code, sortableTable('gauntlet-table', columns, g.rows.slice()));
   }
@@ -271,7 +271,10 @@
     const table = el('table', {id: 'matches-table'}, el('thead', {}, el('tr', {},
       ...['Match', 'White', 'Black', 'Arena', 'Seed', 'Points', 'Outcome', 'Viewer', 'Replay command']
         .map((h) => el('th', {text: h})))), body);
-    const result = section('matches', 'Matches', controls, count, table, pager);
+    const traced = all.some((m) => m[col.trace]);
+    const note = traced ? null : el('p', {id: 'no-traces', class: 'notice',
+      text: 'No match of these records has a trace, so none can be watched here: play with --traces DIR and give the same folder to the report.'});
+    const result = section('matches', 'Matches', note, controls, count, table, pager);
     draw();
     return result;
   }
@@ -299,8 +302,6 @@
     const main = document.getElementById('report');
     main.append(header(data));
     if (data.matches.length === 0) showMessage('The records hold no match.');
-    else if (!data.matches.some((m) => m[data.matchColumns.indexOf('trace')]))
-      showMessage('No match of these records has a trace, so none can be watched: write traces while playing, and give their folder with --traces DIR.');
     for (const part of [standings, eloChart, heatMap, pointsBySource, callTimes, gauntlet, sprt, failed, matchList]) {
       const node = part(data);
       if (node) main.append(node);

@@ -549,19 +549,36 @@
     });
     list.replaceChildren(fragment);
     state.eventItems = items;
-    state.markedUpTo = -1;
+    state.marked = null;
+    state.listTops = undefined;
   }
 
+  // Marks the events up to the moment as past and those of the moment as current. Only the items
+  // between the previous moment and this one change, so playing stays cheap on long lists.
   function markEvents() {
     const items = state.eventItems;
     let lo = 0, hi = items.length;   // the first item after the current moment
     while (lo < hi) { const mid = (lo + hi) >> 1; if (items[mid].frame <= state.frame) lo = mid + 1; else hi = mid; }
-    for (const old of $('events').querySelectorAll('li.current')) old.classList.remove('current');
-    for (let i = 0; i < items.length; ++i) items[i].li.classList.toggle('past', i < lo && items[i].frame < state.frame);
-    for (let i = lo - 1; i >= 0 && items[i].frame === state.frame; --i) items[i].li.classList.add('current');
+    const was = state.marked || {lo: 0, current: []};
+    const touched = new Set(was.current);
+    for (let i = Math.min(was.lo, lo) - 1; i < Math.max(was.lo, lo) + 1; ++i) if (i >= 0 && i < items.length) touched.add(i);
+    for (const i of touched) {
+      items[i].li.classList.remove('current');
+      items[i].li.classList.toggle('past', i < lo && items[i].frame < state.frame);
+    }
+    const current = [];
+    for (let i = lo - 1; i >= 0 && items[i].frame === state.frame; --i) {
+      items[i].li.classList.add('current');
+      items[i].li.classList.remove('past');
+      current.push(i);
+    }
+    state.marked = {lo, current};
     const anchor = items[Math.max(0, lo - 1)];
-    if (anchor && !state.playing) anchor.li.scrollIntoView({block: 'nearest'});
-    else if (anchor) { const list = $('events'); list.scrollTop = anchor.li.offsetTop - list.clientHeight / 2; }
+    if (!anchor) return;
+    const list = $('events');
+    if (state.listTops === undefined) state.listTops = items.map((it) => it.li.offsetTop);
+    const top = state.listTops[Math.max(0, lo - 1)] - list.clientHeight / 2;
+    if (Math.abs(list.scrollTop - top) > 1) list.scrollTop = top;
   }
 
   function goTo(index) {

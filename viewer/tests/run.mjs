@@ -147,8 +147,6 @@ test('the arena at the end of several turns is the window\'s raster, pixel for p
     if (differ) await page.screenshot({path: path.join(screenshots, `viewer-turn-${turn}-differs.png`)});
     check(differ === 0, `turn ${turn}: ${differ} pixels differ from the window's, the first at (${first % frame.width}, ${frame.y + Math.floor(first / frame.width)})`);
   }
-  await page.evaluate(() => window.glimViewer.goTo(12, 1e9));
-  await page.screenshot({path: path.join(screenshots, 'viewer.png')});
 });
 
 test('stepping forward and back gives the engine\'s board at the ends of turns', async ({page}) => {
@@ -231,7 +229,7 @@ test('clicking a player shows its call at that step: properties, what it saw, it
     return n;
   });
   check(marked > 0, 'nothing of the call is marked on the board');
-  await page.screenshot({path: path.join(screenshots, 'viewer-decision.png')});
+  await page.screenshot({path: path.join(screenshots, 'viewer.png')});
 });
 
 test('play, speed and the keys p, + and -; next kill; the event list follows the board', async ({page}) => {
@@ -254,6 +252,15 @@ test('play, speed and the keys p, + and -; next kill; the event list follows the
   const current = await page.$$eval('#events li.current', (lis) => lis.map((li) => [li.dataset.frame, li.textContent]));
   check(current.length > 0 && current.every(([f]) => Number(f) === kill.index), `the event list does not show the moment: ${JSON.stringify(current)}`);
   check(current.some(([, text]) => text.includes('killed')), `the current events do not name the kill: ${JSON.stringify(current)}`);
+  // After moves forward and back, the events before the moment are marked past and no other.
+  for (const [turn, step] of [[20, 5], [3, 2], [3, 3], [29, 0]]) {
+    await page.evaluate(([t, s]) => window.glimViewer.goTo(t, s), [turn, step]);
+    const m = await page.evaluate(() => window.glimViewer.moment());
+    const wrong = await page.$$eval('#events li', (lis, index) => lis.filter((li) =>
+      li.classList.contains('past') !== (Number(li.dataset.frame) < index) ||
+      li.classList.contains('current') !== (Number(li.dataset.frame) === index)).length, m.index);
+    check(wrong === 0, `turn ${turn} step ${step}: ${wrong} events are marked wrongly`);
+  }
 });
 
 test('broken traces get a message on the page, never a blank page', async ({page, problems}) => {
@@ -301,16 +308,16 @@ test('the report\'s standings are the records\' standings, and it says when no t
     const [eloWord, , margin] = w.slice(-3);
     check(elo.replace('\u2212', '-') === `${eloWord} \u00b1 ${margin}`, `row ${i + 1}: Elo ${elo} against ${eloWord} +/- ${margin}`);
   });
+  await page.screenshot({path: path.join(screenshots, 'report.png')});
   // Sorting by a column reorders the rows by it.
   await page.click('#standings-table th:nth-child(7)');
   const lost = await page.$$eval('#standings-table tbody tr td:nth-child(7)', (tds) => tds.map((td) => Number(td.textContent)));
   check(lost.every((v, i) => i === 0 || lost[i - 1] >= v), `not sorted by losses: ${lost}`);
-  await page.screenshot({path: path.join(screenshots, 'report.png'), fullPage: true});
   // Records without traces: the page says so.
   tournament('report', '--html', 'bare', 'records.json');
   await page.goto(pathToFileURL(path.join(reportWork, 'bare', 'index.html')).href);
   await page.waitForFunction(() => window.glimReport && window.glimReport.ready);
-  check(/No match of these records has a trace/.test(await page.textContent('#message')), 'no message for records without traces');
+  check(/No match of these records has a trace/.test(await page.textContent('#no-traces')), 'no message for records without traces');
 });
 
 test('the match list filters by team, arena and outcome', async ({page}) => {
@@ -327,6 +334,65 @@ test('the match list filters by team, arena and outcome', async ({page}) => {
   check(rows2.join() === whiteWins.map((r) => r.index).join(), `RV, white wins: rows ${rows2}, records ${whiteWins.map((r) => r.index)}`);
   const replay = await page.$$eval('#matches-table tbody tr td code', (cs) => cs.map((c) => c.textContent));
   check(replay.every((text, i) => text === whiteWins[i].replay), 'the replay commands are not the records\'');
+});
+
+// The documentation shows commands after a "$ " prompt in indented blocks, each followed by what
+// it prints. The figures under "Median us" and "Slowest us" are the machine's, so both sides have
+// them masked.
+function shownCommands(doc) {
+  const lines = doc.split('\n');
+  const shown = [];
+  let inBlock = false;
+  lines.forEach((line, i) => {
+    if (line.startsWith('    $ ')) { shown.push({command: line.slice(6), output: ''}); inBlock = true; return; }
+    if (!inBlock) return;
+    if (line.startsWith('    ')) shown[shown.length - 1].output += line.slice(4) + '\n';
+    else if (line === '' && lines.slice(i + 1).find((l) => l !== '')?.startsWith('    ')) shown[shown.length - 1].output += '\n';
+    else inBlock = false;
+  });
+  return shown;
+}
+
+function maskCallTimes(text) {
+  const columns = '  Median us  Slowest us';
+  let from = -1;
+  return text.split('\n').map((line) => {
+    const at = line.indexOf(columns);
+    if (at >= 0) from = at;
+    else if (line === '') from = -1;
+    else if (from >= 0 && line.length >= from + columns.length && /^[0-9. ]*$/.test(line.slice(from, from + columns.length)))
+      return line.slice(0, from) + '#'.repeat(columns.length) + line.slice(from + columns.length);
+    return line;
+  }).join('\n');
+}
+
+test('the commands of docs/watching.md print what it shows, and write the report it shows', async ({page}) => {
+  const doc = fs.readFileSync(path.join(here, '..', '..', 'docs', 'watching.md'), 'utf8');
+  const shown = shownCommands(doc);
+  check(shown.length >= 2, `docs/watching.md shows ${shown.length} commands`);
+  const folder = path.join(work, 'docs');
+  fs.mkdirSync(folder);
+  const bin = path.dirname(args.tournament);
+  for (const c of shown) {
+    let out;
+    try {
+      out = execFileSync('sh', ['-c', c.command + ' 2>&1'], {cwd: folder, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'],
+                                                             env: {...process.env, PATH: bin + ':' + process.env.PATH}});
+    } catch (e) {
+      throw new Error(`$ ${c.command}\n failed: ${e.stdout}${e.stderr}`);
+    }
+    check(maskCallTimes(out) === maskCallTimes(c.output), `$ ${c.command}\n prints:\n${out}\n the document shows:\n${c.output}`);
+  }
+  // Both pages show the score matrix the run printed, figure for figure.
+  const printed = shown[0].output.split('\n');
+  const head = printed.findIndex((l) => l.startsWith('Score matrix'));
+  const matrix = printed.slice(head + 2, head + 6).map((l) => l.trim().split(/\s+/));
+  for (const dir of ['report', 'site']) {
+    await page.goto(pathToFileURL(path.join(folder, dir, 'index.html')).href);
+    await page.waitForFunction(() => window.glimReport && window.glimReport.ready);
+    const cells = await page.$$eval('#matrix tr', (trs) => trs.slice(1).map((tr) => [...tr.children].map((c) => c.textContent)));
+    check(JSON.stringify(cells) === JSON.stringify(matrix), `${dir}/index.html: matrix ${JSON.stringify(cells)}, printed ${JSON.stringify(matrix)}`);
+  }
 });
 
 // ---------------------------------------------------------------------------------------------
