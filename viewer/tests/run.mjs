@@ -12,7 +12,7 @@ import {createRequire} from 'node:module';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const program of ['tournament', 'frames', 'glim']) if (args[program]) args[program] = path.resolve(args[program]);
+for (const program of ['tournament', 'frames', 'glim', 'thrower']) if (args[program]) args[program] = path.resolve(args[program]);
 const CHROMIUM = '/usr/bin/chromium';
 
 let chromium;
@@ -334,6 +334,47 @@ test('the match list filters by team, arena and outcome', async ({page}) => {
   check(rows2.join() === whiteWins.map((r) => r.index).join(), `RV, white wins: rows ${rows2}, records ${whiteWins.map((r) => r.index)}`);
   const replay = await page.$$eval('#matches-table tbody tr td code', (cs) => cs.map((c) => c.textContent));
   check(replay.every((text, i) => text === whiteWins[i].replay), 'the replay commands are not the records\'');
+});
+
+test('a gauntlet, a sequential test and failed matches get their sections', async ({page}) => {
+  const open = async (dir) => {
+    await page.goto(pathToFileURL(path.join(reportWork, dir, 'index.html')).href);
+    await page.waitForFunction(() => window.glimReport && window.glimReport.ready);
+  };
+  // The gauntlet's rows are those the console prints under the table.
+  const printed = tournament('--teams', 'RV,KWS,VL', '--arenas', '1', '--gauntlet', 'RV', '-j', '2', '--no-progress',
+                             '--json', 'gauntlet.json');
+  tournament('report', '--html', 'gauntlet', 'gauntlet.json');
+  await open('gauntlet');
+  const rows = await page.$$eval('#gauntlet-table tbody tr', (trs) => trs.map((tr) => [...tr.children].map((td) => td.textContent)));
+  const lines = printed.split('\n').slice(printed.split('\n').findIndex((l) => l.startsWith('Gauntlet of')) + 2).filter((l) => l.trim());
+  check(rows.length === 2 && lines.length === 2, `gauntlet rows ${JSON.stringify(rows)}, printed ${JSON.stringify(lines)}`);
+  rows.forEach((r, i) => {
+    const shownText = r.slice(1).join(' ').replace(' \u00b1 ', ' +/- ');
+    const printedText = lines[i].trim().split(/\s+/).slice(-9).join(' ');   // from the code on
+    check(shownText === printedText, `gauntlet row ${i + 1}: page "${shownText}", printed "${printedText}"`);
+  });
+  // A sequential test writes its lines into the page.
+  let sprtOut = '';
+  try {
+    tournament('sprt', '--new', 'RV', '--base', 'KWS', '--arenas', '1', '--max-pairs', '10', '-j', '2', '--html', 'sprt');
+  } catch (e) {
+    sprtOut = e.stdout;   // no verdict within 10 pairs: status 5
+  }
+  await open('sprt');
+  check((await page.textContent('#sprt pre')) === sprtOut.trimEnd(), `the test's lines differ:\n${await page.textContent('#sprt pre')}`);
+  // Failed matches: their outcome, the side at fault and the reason, as recorded.
+  if (args.thrower) {
+    tournament('--plugin', args.thrower, '--teams', 'thrower,KWS', '--arenas', '1', '--no-self', '--no-progress',
+               '--json', 'failed.json');
+    tournament('report', '--html', 'failed', 'failed.json');
+    await open('failed');
+    const failedRows = await page.$$eval('#failed-table tbody tr', (trs) => trs.map((tr) => [...tr.children].map((td) => td.textContent)));
+    const records = JSON.parse(fs.readFileSync(path.join(reportWork, 'failed.json'), 'utf8')).records;
+    check(failedRows.length === records.length, `${failedRows.length} failed matches shown, ${records.length} recorded`);
+    failedRows.forEach((r, i) => check(r[5] === records[i].outcome && r[6] === records[i].faultCamp && r[7] === records[i].message,
+                                       `failed match ${i}: ${r.join('|')}`));
+  }
 });
 
 // The documentation shows commands after a "$ " prompt in indented blocks, each followed by what
