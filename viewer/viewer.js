@@ -249,6 +249,13 @@
       }
       if (e.type === 'kill') cur.kill = true;
       if (e.type === 'take' && e.el === 'BONUS') cur.bonus = true;
+      // The window shows an explosion until its next refresh: the end of the next player's part
+      // (a `play` followed by another), a birth, or a step (which starts a moment of its own).
+      if (e.type === 'play' || e.type === 'end') {
+        if (cur.partAfterExplosion) cur.explosions = [];
+        cur.partAfterExplosion = e.type === 'play' && cur.explosions.length > 0;
+      }
+      if (e.type === 'birth') cur.explosions = [];
       if (e.type === 'explosion') { cur.mine = true; cur.explosions.push(e.pos); }
     });
     cur.end = trace.events.length;

@@ -40,7 +40,7 @@ fs.mkdirSync(screenshots, {recursive: true});
 // Its trace comes from the build's glim when that writes traces, else from the fixture made so.
 
 const MATCH = ['1', '7', '1'];
-const TURNS = [1, 4, 5, 12, 30];
+const TURNS = Array.from({length: 30}, (_, i) => i + 1);
 function makeTrace() {
   const file = path.join(work, 'match.trace');
   if (args.glim) {
@@ -152,14 +152,24 @@ test('the arena at the end of several turns is the window\'s raster, pixel for p
 test('stepping forward and back gives the engine\'s board at the ends of turns', async ({page}) => {
   await openTrace(page, traceFile);
   const frames = await page.evaluate(() => window.glimViewer.frames());
-  const stepsOfTurn5 = frames.filter((f) => f.turn === 5).length;
-  await page.evaluate(() => window.glimViewer.goTo(4, 1e9));
-  sameBoard(await page.evaluate(() => window.glimViewer.board()), windowFrames.get(4).board, 'end of turn 4');
-  for (let i = 0; i < stepsOfTurn5; ++i) await page.click('#step-forward');
-  sameBoard(await page.evaluate(() => window.glimViewer.board()), windowFrames.get(5).board, 'turn 5 stepped forward to its end');
-  for (let i = 0; i < stepsOfTurn5; ++i) await page.click('#step-back');
-  sameBoard(await page.evaluate(() => window.glimViewer.board()), windowFrames.get(4).board, 'turn 5 stepped back to its start');
+  const stepsOf = (turn) => frames.filter((f) => f.turn === turn).length;
+  const board = () => page.evaluate(() => window.glimViewer.board());
+  // Through turns where players carry apples and walls, one step at a time (key Right).
+  for (const turn of [5, 12, 22]) {
+    await page.evaluate((t) => window.glimViewer.goTo(t - 1, 1e9), turn);
+    for (let i = 0; i < stepsOf(turn); ++i) await page.keyboard.press('ArrowRight');
+    sameBoard(await board(), windowFrames.get(turn).board, `turn ${turn} stepped forward to its end`);
+  }
+  // And back through turn 22 with the button.
+  for (let i = 0; i < stepsOf(22); ++i) await page.click('#step-back');
+  sameBoard(await board(), windowFrames.get(21).board, 'turn 22 stepped back to its start');
+  // Any moment jumped to: the end of every turn.
+  for (const turn of TURNS) {
+    await page.evaluate((t) => window.glimViewer.goTo(t, 1e9), turn);
+    sameBoard(await board(), windowFrames.get(turn).board, `the end of turn ${turn}`);
+  }
   // The turn buttons land on turn starts: back from within a turn goes to its start first.
+  await page.evaluate(() => window.glimViewer.goTo(4, 1e9));
   await page.click('#turn-forward');
   const forward = await page.evaluate(() => window.glimViewer.moment());
   check(forward.turn === 5 && forward.step === 0, `one turn forward from the end of turn 4 is turn 5 step 0, got ${forward.turn}/${forward.step}`);
