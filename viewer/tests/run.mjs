@@ -36,30 +36,31 @@ const screenshots = path.join(work, 'screenshots');
 fs.mkdirSync(screenshots, {recursive: true});
 
 // ---------------------------------------------------------------------------------------------
-// The match every viewer test watches: KWS (white) against VL (black) on arena 1, pseudo-random.
-// Its trace comes from the build's glim when that writes traces, else from the fixture made so.
+// The matches the viewer tests watch, pseudo-random: KWS (white) against VL (black) on arena 1 for
+// every test, two more (a small arena, a large one) for the pictures. Each trace comes from the
+// build's glim when that writes traces, else from the fixture made so.
 
-const MATCH = ['1', '7', '1'];
+const MATCHES = [{args: ['1', '7', '1'], fixture: 'kws-vl-arena1.trace'}, {args: ['5', '6', '0'], fixture: 'fz-nq-arena0.trace'},
+                 {args: ['3', '8', '3'], fixture: 'rv-dh-arena3.trace'}];
 const TURNS = Array.from({length: 30}, (_, i) => i + 1);
-function makeTrace() {
-  const file = path.join(work, 'match.trace');
+for (const [i, match] of MATCHES.entries()) {
+  const file = path.join(work, `match-${i}.trace`);
   if (args.glim) {
     try {
-      execFileSync(args.glim, MATCH, {env: {...process.env, GLIM_TRACE: file,
+      execFileSync(args.glim, match.args, {env: {...process.env, GLIM_TRACE: file,
         GLIM_MODE: 'dontShowGUI,realRandom=FALSE,dontPushEnterToFinish'}, stdio: ['ignore', 'ignore', 'inherit']});
     } catch (e) { /* judged by the file below */ }
   }
-  if (fs.existsSync(file) && fs.statSync(file).size > 0) return file;
-  fs.copyFileSync(fixture, file);
-  return file;
+  if (!fs.existsSync(file) || fs.statSync(file).size === 0) fs.copyFileSync(path.join(here, 'fixtures', match.fixture), file);
+  match.trace = file;
+  const framesFile = path.join(work, `frames-${i}.json`);
+  execFileSync(args.frames, [...match.args, TURNS.join(','), framesFile], {stdio: ['ignore', 'ignore', 'inherit'], cwd: work});
+  match.frames = new Map(JSON.parse(fs.readFileSync(framesFile, 'utf8')).map((f) => [f.turn, f]));
 }
-const traceFile = makeTrace();
+const traceFile = MATCHES[0].trace;
 const traceText = fs.readFileSync(traceFile, 'utf8');
 const traceEvents = traceText.trimEnd().split('\n').map((l) => JSON.parse(l)).slice(2);
-
-const framesFile = path.join(work, 'frames.json');
-execFileSync(args.frames, [...MATCH, TURNS.join(','), framesFile], {stdio: ['ignore', 'ignore', 'inherit'], cwd: work});
-const windowFrames = new Map(JSON.parse(fs.readFileSync(framesFile, 'utf8')).map((f) => [f.turn, f]));
+const windowFrames = MATCHES[0].frames;
 
 // A report of the match as a tournament records it, with its trace beside the records.
 const reportWork = path.join(work, 'report');
@@ -135,17 +136,20 @@ function sameBoard(seen, engine, what) {
 
 // ---------------------------------------------------------------------------------------------
 
-test('the arena at the end of several turns is the window\'s raster, pixel for pixel', async ({page}) => {
-  await openTrace(page, traceFile);
-  for (const turn of TURNS) {
-    const frame = windowFrames.get(turn);
-    check(frame, `the window showed no picture in turn ${turn}`);
-    await page.evaluate((t) => window.glimViewer.goTo(t, 1e9), turn);
-    const seen = await arenaPixels(page, frame);
-    let differ = 0, first = -1;
-    for (let i = 0; i < seen.length; ++i) if (seen[i] !== frame.pixels[i]) { if (first < 0) first = i; ++differ; }
-    if (differ) await page.screenshot({path: path.join(screenshots, `viewer-turn-${turn}-differs.png`)});
-    check(differ === 0, `turn ${turn}: ${differ} pixels differ from the window's, the first at (${first % frame.width}, ${frame.y + Math.floor(first / frame.width)})`);
+test('the arena at the end of every turn is the window\'s raster, pixel for pixel', async ({page}) => {
+  for (const match of MATCHES) {
+    await openTrace(page, match.trace);
+    for (const turn of TURNS) {
+      const frame = match.frames.get(turn);
+      check(frame, `glim ${match.args.join(' ')}: the window showed no picture in turn ${turn}`);
+      await page.evaluate((t) => window.glimViewer.goTo(t, 1e9), turn);
+      const seen = await arenaPixels(page, frame);
+      let differ = 0, first = -1;
+      for (let i = 0; i < seen.length; ++i) if (seen[i] !== frame.pixels[i]) { if (first < 0) first = i; ++differ; }
+      if (differ) await page.screenshot({path: path.join(screenshots, `viewer-${match.fixture}-turn-${turn}-differs.png`)});
+      check(differ === 0, `glim ${match.args.join(' ')}, turn ${turn}: ${differ} pixels differ from the window's, ` +
+                          `the first at (${first % frame.width}, ${frame.y + Math.floor(first / frame.width)})`);
+    }
   }
 });
 
