@@ -512,7 +512,11 @@
       : '', false);
     state.selected = null;
     const wanted = momentFromAddress();
-    goTo(wanted !== null ? wanted : 0);
+    try {
+      goTo(wanted !== null ? wanted : 0);
+    } catch (e) {
+      showMessage((name ? `'${name}': ` : '') + 'The trace does not hold together: ' + e.message, true);
+    }
     state.loadMs = performance.now() - began;
     api.ready = true;
   }
