@@ -64,6 +64,10 @@
     const arena = header.arena || {};
     if (!(arena.height >= 1 && arena.height <= 10 && arena.width >= 1 && arena.width <= 20))
       throw new TraceError('The trace names an arena of impossible size.');
+    if (!Array.isArray(header.teams) || header.teams.length !== 2 || !header.teams.every((t) => t && typeof t.name === 'string'))
+      throw new TraceError('The trace header does not name the two teams: the trace is damaged.');
+    if (!Array.isArray(start.players) || !Array.isArray(start.walls) || !Array.isArray(start.elements))
+      throw new TraceError('The board at the start of the match is damaged in this trace.');
     const events = records.slice(2);
     const last = events[events.length - 1];
     const truncated = cut || !endsWithNewline || !last || last.type !== 'end';
@@ -468,6 +472,18 @@
   }
 
   function load(text, name) {
+    try {
+      loadTrace(text, name);
+    } catch (e) {
+      // Whatever a damaged file does to the viewer, the page says so rather than going blank.
+      state.trace = null;
+      $('controls').hidden = true;
+      showMessage((name ? `'${name}': ` : '') + 'The trace could not be shown: ' + e.message, true);
+      api.ready = true;
+    }
+  }
+
+  function loadTrace(text, name) {
     const began = performance.now();
     stop();
     let trace;
@@ -501,6 +517,7 @@
     state.window = new Window($('arena'), trace.header);
     $('overlay').width = state.window.width;
     $('overlay').height = state.window.height;
+    zoom();
     $('controls').hidden = false;
     $('slider').max = String(state.frames.length - 1);
     const teams = trace.header.teams;
@@ -609,6 +626,16 @@
     const trace = new URLSearchParams(location.hash.slice(1)).get('trace');
     const hash = (trace ? 'trace=' + encodeURIComponent(trace) + '&' : '') + `turn=${f.turn}&step=${f.step}`;
     if (location.hash.slice(1) !== hash) history.replaceState(null, '', '#' + hash);
+  }
+
+  function zoom() {
+    if (!state.window) return;
+    const factor = parseFloat($('zoom').value) || 1;
+    for (const id of ['arena', 'overlay']) {
+      $(id).style.width = state.window.width * factor + 'px';
+      $(id).style.height = state.window.height * factor + 'px';
+    }
+    $('left').style.maxWidth = state.window.width * factor + 2 + 'px';
   }
 
   function frameOf(turn, step) {
@@ -834,6 +861,8 @@
     $('next-kill').addEventListener('click', () => { stop(); nextWith('kill'); });
     $('next-bonus').addEventListener('click', () => { stop(); nextWith('bonus'); });
     $('next-mine').addEventListener('click', () => { stop(); nextWith('mine'); });
+    // Larger pictures for a room: the window's pixels, each shown as a square of pixels.
+    $('zoom').addEventListener('change', () => zoom());
     $('events').addEventListener('click', (e) => {
       const li = e.target.closest('li');
       if (li) { stop(); goTo(parseInt(li.dataset.frame, 10)); }
@@ -850,7 +879,10 @@
       drawDecision();
     });
     document.addEventListener('keydown', (e) => {
-      if (e.target instanceof HTMLInputElement && e.target.type !== 'range') return;
+      // Keys typed into a field or a list belong to it; the file chooser, the slider and the
+      // buttons leave them to the viewer.
+      if (e.target instanceof HTMLSelectElement) return;
+      if (e.target instanceof HTMLInputElement && !['range', 'file'].includes(e.target.type)) return;
       if (e.key === 'p') (state.playing ? stop() : play());
       else if (e.key === '+' || e.key === '=') setSpeed(state.speed + 1);
       else if (e.key === '-') setSpeed(state.speed - 1);

@@ -244,6 +244,16 @@ test('clicking a player shows its call at that step: properties, what it saw, it
   });
   check(marked > 0, 'nothing of the call is marked on the board');
   await page.screenshot({path: path.join(screenshots, 'viewer.png')});
+  // At twice the size a click finds the same player.
+  await page.selectOption('#zoom', '2');
+  const clickCell = (scale, [x, y]) => page.mouse.click(box.x + scale * (35 * (y - 1) + 18), box.y + scale * (107 + 35 * (x - 1) + 18));
+  let empty = null;
+  for (let x = 1; x <= 9 && !empty; ++x)
+    for (let y = 1; y <= 13 && !empty; ++y) if (!board.players.some((p) => p.pos[0] === x && p.pos[1] === y)) empty = [x, y];
+  await clickCell(2, empty);
+  check(/No player on that cell/.test(await page.textContent('#decision')), 'a click on an empty cell still shows a call');
+  await clickCell(2, eater.pos);
+  check((await page.textContent('#decision')).includes(facts), 'at twice the size a click does not show the same call');
 });
 
 test('play, speed and the keys p, + and -; next kill; the event list follows the board', async ({page}) => {
@@ -284,6 +294,7 @@ test('broken traces get a message on the page, never a blank page', async ({page
     {name: 'foreign.trace', text: fs.readFileSync(path.join(reportWork, 'records.json'), 'utf8'), expect: /not a glim match trace/},
     {name: 'empty.trace', text: '', expect: /empty/},
     {name: 'future.trace', text: lines[0].replace('"version":1', '"version":7') + '\n' + lines.slice(1).join('\n'), expect: /version 7/},
+    {name: 'headless.trace', text: lines[0].replace(/"teams":\[.*?\],"arena"/, '"teams":null,"arena"') + '\n' + lines.slice(1).join('\n'), expect: /does not name the two teams/},
     {name: 'garbled.trace', text: lines.slice(0, 50).join('\n') + '\n{"type":"step","pl":\n' + lines.slice(51).join('\n'), expect: /Line 51/},
   ];
   for (const c of cases) {
