@@ -1,9 +1,10 @@
 // glim-window-frames: plays one match as `glim WHITE BLACK ARENA` does, with the window drawn into
 // its raster only (no window system), and writes what the window shows and what the engine holds
 // at the end of each turn asked for, as JSON: the arena's pixels (palette indices, one hex digit
-// each, from its top-left grid corner to its bottom-right one) and the board (players in the
+// each, from its top-left grid corner to its bottom-right one), the panels' pictures and the board (players in the
 // engine's list order, elements, walls, points). The browser tests hold the viewer against it.
 //   glim-window-frames WHITE BLACK ARENA TURNS OUT.json     (TURNS: 1,5,30)
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -80,8 +81,19 @@ public:
         std::string pixels;
         for (int y = ARENA_TOP; y <= y2; ++y)
             for (int x = 0; x <= x2; ++x) pixels += "0123456789abcdef"[raster.GetPixel(x, y) & 15];
+        // The panels without their text (drawn in the window's font): the legend, the two score
+        // bars and the turn bar.
+        const int x0 = raster.Columns() * TEXT_CELL_WIDTH / 2, barW = raster.Width() / 3;
+        json panels = json::array();
+        for (const auto& [px, py, pw, ph] : {std::array<int, 4>{x0 + 1, 2, 232, 30}, std::array<int, 4>{40, 34, barW + 3, 28},
+                                             std::array<int, 4>{0, 99, raster.Width(), 5}}) {
+            std::string hex;
+            for (int y = py; y < py + ph; ++y)
+                for (int x = px; x < px + pw; ++x) hex += "0123456789abcdef"[raster.GetPixel(x, y) & 15];
+            panels.push_back({{"x", px}, {"y", py}, {"width", pw}, {"height", ph}, {"pixels", hex}});
+        }
         gFrames[gTurnCtr] = {{"turn", gTurnCtr}, {"x", 0}, {"y", ARENA_TOP}, {"width", x2 + 1},
-                             {"height", y2 - ARENA_TOP + 1}, {"pixels", pixels}, {"board", Board()}};
+                             {"height", y2 - ARENA_TOP + 1}, {"pixels", pixels}, {"panels", panels}, {"board", Board()}};
     }
 };
 

@@ -143,12 +143,15 @@ test('the arena at the end of every turn is the window\'s raster, pixel for pixe
       const frame = match.frames.get(turn);
       check(frame, `glim ${match.args.join(' ')}: the window showed no picture in turn ${turn}`);
       await page.evaluate((t) => window.glimViewer.goTo(t, 1e9), turn);
-      const seen = await arenaPixels(page, frame);
-      let differ = 0, first = -1;
-      for (let i = 0; i < seen.length; ++i) if (seen[i] !== frame.pixels[i]) { if (first < 0) first = i; ++differ; }
-      if (differ) await page.screenshot({path: path.join(screenshots, `viewer-${match.fixture}-turn-${turn}-differs.png`)});
-      check(differ === 0, `glim ${match.args.join(' ')}, turn ${turn}: ${differ} pixels differ from the window's, ` +
-                          `the first at (${first % frame.width}, ${frame.y + Math.floor(first / frame.width)})`);
+      // The arena, and the panels' legend and bars (their figures are text in the window's font).
+      for (const area of [frame, ...frame.panels]) {
+        const seen = await arenaPixels(page, area);
+        let differ = 0, first = -1;
+        for (let i = 0; i < seen.length; ++i) if (seen[i] !== area.pixels[i]) { if (first < 0) first = i; ++differ; }
+        if (differ) await page.screenshot({path: path.join(screenshots, `viewer-${match.fixture}-turn-${turn}-differs.png`)});
+        check(differ === 0, `glim ${match.args.join(' ')}, turn ${turn}: ${differ} pixels differ from the window's, ` +
+                            `the first at (${area.x + first % area.width}, ${area.y + Math.floor(first / area.width)})`);
+      }
     }
   }
 });
