@@ -113,6 +113,19 @@ async function openTrace(page, file) {
   await ready(page);
 }
 
+// A trace dropped on the page, as a file dragged from the desktop.
+async function dropTrace(page, file) {
+  await page.goto(viewerUrl(pages));
+  await ready(page);
+  await page.evaluate(() => { window.glimViewer.ready = false; });
+  await page.evaluate(([text, name]) => {
+    const data = new DataTransfer();
+    data.items.add(new File([text], name));
+    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+  }, [fs.readFileSync(file, 'utf8'), path.basename(file)]);
+  await ready(page);
+}
+
 // The arena as palette indices, read back from the canvas.
 async function arenaPixels(page, frame) {
   return page.evaluate(({x, y, width, height}) => {
@@ -213,7 +226,8 @@ test('the address names the moment: a link opens the match there, and the report
 });
 
 test('clicking a player shows its call at that step: properties, what it saw, its moves and time', async ({page}) => {
-  await openTrace(page, traceFile);
+  await dropTrace(page, traceFile);
+  check(/The KW Simples \(white\) against Valdor Team \(black\)/.test(await page.textContent('#title')), 'the dropped trace is not shown');
   await page.evaluate(() => window.glimViewer.goTo(12, 3));
   const m = await page.evaluate(() => window.glimViewer.moment());
   const board = await page.evaluate(() => window.glimViewer.board());
