@@ -20,6 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// A trace is some hundreds of kilobytes; a file far beyond that is no trace of one match.
+constexpr std::size_t MAX_TRACE_BYTES = std::size_t{64} << 20;
+
 const char* FaultText(FaultEn camp) {
     switch (camp) {
         case FaultEn::WHITE: return "white";
@@ -192,10 +195,11 @@ bool WriteHtmlReport(const std::string& dir, const HtmlReportRc& report, std::st
         const auto found = traces.find(report.records[i].index);
         if (found == traces.end()) continue;
         const std::string& file = found->second;
+        // A trace that cannot be read costs its match the link, not the report its other pages.
         std::string text, readError;
-        if (!ReadTextFile(file, std::size_t{1} << 28, text, readError)) {
-            error = "trace '" + file + "': " + readError;
-            return false;
+        if (!ReadTextFile(file, MAX_TRACE_BYTES, text, readError)) {
+            WrErrorLine(std::string(PROGRAM) + ": warning: trace '" + file + "' is left out: " + readError);
+            continue;
         }
         if (!tracesMade) {
             fs::create_directories(root / "traces", ec);

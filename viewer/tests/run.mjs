@@ -355,8 +355,13 @@ test('the report\'s standings are the records\' standings, and it says when no t
   await page.click('#standings-table th:nth-child(7)');
   const lost = await page.$$eval('#standings-table tbody tr td:nth-child(7)', (tds) => tds.map((td) => Number(td.textContent)));
   check(lost.every((v, i) => i === 0 || lost[i - 1] >= v), `not sorted by losses: ${lost}`);
-  // Records without traces: the page says so.
-  tournament('report', '--html', 'bare', 'records.json');
+  // Records without traces: the page says so. A trace that is not text is left out with a
+  // warning, and the report is written all the same.
+  fs.mkdirSync(path.join(reportWork, 'bad-traces'));
+  fs.writeFileSync(path.join(reportWork, 'bad-traces', 'match-000000-KWS-VL.jsonl'), 'not\0text');
+  const warned = execFileSync('sh', ['-c', `'${args.tournament}' report --html bare records.json --traces bad-traces 2>&1`],
+                              {cwd: reportWork, encoding: 'utf8'});
+  check(/warning: trace '.*match-000000-KWS-VL.jsonl' is left out/.test(warned), `no warning for a trace that is not text: ${warned}`);
   await page.goto(pathToFileURL(path.join(reportWork, 'bare', 'index.html')).href);
   await page.waitForFunction(() => window.glimReport && window.glimReport.ready);
   check(/No match of these records has a trace/.test(await page.textContent('#no-traces')), 'no message for records without traces');
