@@ -367,6 +367,19 @@ test('the report\'s standings are the records\' standings, and it says when no t
   check(/No match of these records has a trace/.test(await page.textContent('#no-traces')), 'no message for records without traces');
 });
 
+test('names from records are shown as text, never run as the page\'s code', async ({page}) => {
+  const hostile = '</script><script>window.pwned = 1</script><img src=x onerror="window.pwned = 2">';
+  const records = JSON.parse(fs.readFileSync(path.join(reportWork, 'records.json'), 'utf8'));
+  for (const r of records.records) for (const side of [r.white, r.black]) if (side.code === 'VL') side.name = hostile;
+  fs.writeFileSync(path.join(reportWork, 'hostile.json'), JSON.stringify(records));
+  tournament('report', '--html', 'hostile', 'hostile.json');
+  await page.goto(pathToFileURL(path.join(reportWork, 'hostile', 'index.html')).href);
+  await page.waitForFunction(() => window.glimReport && window.glimReport.ready);
+  check(await page.evaluate(() => window.pwned === undefined), 'a team name ran as code');
+  const names = await page.$$eval('#standings-table tbody tr td:nth-child(2)', (tds) => tds.map((td) => td.textContent));
+  check(names.includes(hostile), `the name is not shown as it is: ${JSON.stringify(names)}`);
+});
+
 test('the match list filters by team, arena and outcome', async ({page}) => {
   await page.goto(pathToFileURL(path.join(site, 'index.html')).href);
   await page.waitForFunction(() => window.glimReport && window.glimReport.ready);
