@@ -21,6 +21,7 @@
   const OPPOSITE = {UP: 'DOWN', DOWN: 'UP', LEFT: 'RIGHT', RIGHT: 'LEFT'};
   const SOURCES = ['APPLE', 'EATER', 'EXPLORER', 'GHOST', 'BONUS', 'MINE'];
   const SPEEDS = [1, 2, 4, 8, 15, 30, 60];   // steps a second
+  const EVENT_HEIGHT = 18;                   // pixels of one line of the event list
 
   const $ = (id) => document.getElementById(id);
   const plKey = (pl) => pl[0] + ' ' + pl[1] + ' ' + pl[2];
@@ -497,6 +498,7 @@
       return;
     }
     state.trace = trace;
+    const parsed = performance.now();
     state.frames = buildFrames(trace);
     // A copy of the board at the start of every turn, so that any moment is a short replay away.
     state.checkpoints = [];
@@ -522,7 +524,9 @@
     $('slider').max = String(state.frames.length - 1);
     const teams = trace.header.teams;
     $('title').textContent = `${teams[0].name} (white) against ${teams[1].name} (black), arena ${trace.header.arena.height} x ${trace.header.arena.width}, seed ${trace.header.seed}`;
+    const rebuilt = performance.now();
     buildEventList();
+    const listed = performance.now();
     api.error = null;
     showMessage(trace.truncated
       ? 'This trace is truncated: the match did not end in it (the program stopped, or the file was cut). It shows what there is.'
@@ -535,6 +539,10 @@
       showMessage((name ? `'${name}': ` : '') + 'The trace does not hold together: ' + e.message, true);
     }
     state.loadMs = performance.now() - began;
+    // From the file chosen (or the page opened) to the first picture on the screen.
+    const chosen = state.chosenAt !== undefined ? state.chosenAt : 0;
+    requestAnimationFrame(() => setTimeout(() => { state.shownMs = performance.now() - chosen; }, 0));
+    state.loadParts = {parse: parsed - began, boards: rebuilt - parsed, events: listed - rebuilt, draw: performance.now() - listed};
     api.ready = true;
   }
 
@@ -569,6 +577,7 @@
         if (!d) continue;
         const li = document.createElement('li');
         li.textContent = d.text;
+        li.title = d.text;
         if (d.cls) li.className = d.cls;
         li.dataset.frame = fi;
         fragment.append(li);
@@ -578,7 +587,6 @@
     list.replaceChildren(fragment);
     state.eventItems = items;
     state.marked = null;
-    state.listTops = undefined;
   }
 
   // Marks the events up to the moment as past and those of the moment as current. Only the items
@@ -601,12 +609,18 @@
       current.push(i);
     }
     state.marked = {lo, current};
-    const anchor = items[Math.max(0, lo - 1)];
-    if (!anchor) return;
-    const list = $('events');
-    if (state.listTops === undefined) state.listTops = items.map((it) => it.li.offsetTop);
-    const top = state.listTops[Math.max(0, lo - 1)] - list.clientHeight / 2;
-    if (Math.abs(list.scrollTop - top) > 1) list.scrollTop = top;
+    if (!items.length) return;
+    // Every item is one line of EVENT_HEIGHT pixels (glim.css), so its place needs no layout of
+    // the list; the list scrolls when the browser draws next, with everything else.
+    state.scrollTo = Math.max(0, lo - 1) * EVENT_HEIGHT;
+    if (!state.scrollPending) {
+      state.scrollPending = true;
+      requestAnimationFrame(() => {
+        state.scrollPending = false;
+        const list = $('events');
+        list.scrollTop = state.scrollTo - list.clientHeight / 2;
+      });
+    }
   }
 
   function goTo(index) {
@@ -798,6 +812,7 @@
 
   function openFile(file) {
     if (!file) return;
+    state.chosenAt = performance.now();
     const reader = new FileReader();
     reader.onload = () => {
       history.replaceState(null, '', '#');
@@ -904,7 +919,7 @@
   api.moment = () => (state.trace ? {...state.frames[state.frame], index: state.frame, count: state.frames.length} : null);
   api.board = () => (state.trace ? state.board.plain() : null);
   api.frames = () => state.frames.map((f) => ({turn: f.turn, step: f.step, end: f.end}));
-  api.timing = () => ({loadMs: state.loadMs, paintMs: state.paintTimes.slice()});
+  api.timing = () => ({loadMs: state.loadMs, loadParts: state.loadParts, shownMs: state.shownMs, paintMs: state.paintTimes.slice()});
   api.load = (text) => load(text, null);
 
   if (!S) {

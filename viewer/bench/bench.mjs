@@ -66,16 +66,22 @@ console.log(`  standings sorted: median ${fixed(median(sorts))} ms; match list f
 
 // 2. A trace into the viewer (read, checked, every turn's board kept, first picture drawn).
 const viewer = pathToFileURL(path.join(work, 'site', 'viewer.html')).href;
-const loads = [];
+const loads = [], shown = [];
 for (let i = 0; i < 7; ++i) {
   await page.goto(viewer);
   await page.waitForFunction(() => window.glimViewer && window.glimViewer.ready);
   await page.evaluate(() => { window.glimViewer.ready = false; });
+  // Also from the file chosen (before it is read) to the first picture on the screen.
   await page.setInputFiles('#file', args.trace);
   await page.waitForFunction(() => window.glimViewer.ready);
-  loads.push(await page.evaluate(() => window.glimViewer.timing().loadMs));
+  await page.waitForFunction(() => window.glimViewer.timing().shownMs !== undefined);
+  shown.push(await page.evaluate(() => window.glimViewer.timing().shownMs));
+  const timing = await page.evaluate(() => window.glimViewer.timing());
+  loads.push(timing.loadMs);
+  if (i === 0 || i === 6) console.log(`  load ${i + 1}: ${JSON.stringify(timing.loadParts, (k, v) => (typeof v === 'number' ? +v.toFixed(1) : v))}`);
 }
-console.log(`trace of ${fs.statSync(args.trace).size} bytes loaded: median ${fixed(median(loads))} ms, slowest ${fixed(Math.max(...loads))} ms`);
+console.log(`trace of ${fs.statSync(args.trace).size} bytes loaded: median ${fixed(median(loads))} ms, slowest ${fixed(Math.max(...loads))} ms; ` +
+            `from the file chosen to the picture on the screen: median ${fixed(median(shown))} ms, slowest ${fixed(Math.max(...shown))} ms`);
 
 // 3. Playback at its fastest (60 steps a second): the frames the browser draws in 5 seconds and
 // the time each picture takes.
