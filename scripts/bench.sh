@@ -18,3 +18,11 @@ find "$build" -type f -perm -u+x -name '*bench*' ! -name '*.sh' | sort | while r
   echo "== $program"
   "$program"
 done
+
+# The pages in a browser: a 10,000-match report, a trace into the viewer, playback.
+if [ -x /usr/bin/chromium ] && [ -d viewer/node_modules/playwright-core ] && [ -d "$build/viewer-page" ]; then
+  echo
+  echo "== browser pages"
+  node viewer/bench/bench.mjs --pages "$build/viewer-page" --tournament "$build/glim-tournament" \
+    --trace viewer/tests/fixtures/kws-vl-arena1.trace --work "$build/viewer-bench"
+fi

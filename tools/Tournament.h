@@ -297,7 +297,7 @@ std::string ResultsToSvg(const ResultsRc& results);
 // The program.
 
 struct OptionsRc {
-    enum class CommandEn { RUN, REPLAY, MERGE, ARENA, SPRT } command = CommandEn::RUN;
+    enum class CommandEn { RUN, REPLAY, MERGE, ARENA, SPRT, REPORT } command = CommandEn::RUN;
     std::vector<std::string> teams;        // codes or names; empty: every team
     std::vector<int> arenas;               // built-in arenas; empty: all four unless files or generated ones are given
     std::vector<std::string> arenaFiles;
@@ -342,6 +342,9 @@ struct OptionsRc {
     std::string sprtNew, sprtBase;
     double elo0 = 0, elo1 = 10, alpha = 0.05, beta = 0.05;
     int maxPairs = 1000;
+    // the HTML report (of a run, a sequential test, or record files with `report`)
+    std::string html;                      // the report's folder; empty: none
+    std::vector<std::string> reportFiles;  // report: the record files
 };
 
 // Reads the command line. Returns -1 when the program should go on, otherwise the status to end

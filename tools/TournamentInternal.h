@@ -41,6 +41,9 @@ std::string Printable(const std::string& text);
 
 // A number with a fixed number of decimals.
 std::string Fixed(double value, int decimals);
+// A rating as the table shows it, with its sign and rounded to a whole number: "+12", "-7", "+0".
+std::string SignedRating(double value);
+
 // A number as short as it is exact: "50", "2.5".
 std::string Shortest(double value);
 

@@ -12,6 +12,7 @@
 #include "support/Console.h"
 #include "tools/Tournament.h"
 #include "tools/TournamentArenaGen.h"
+#include "tools/TournamentHtml.h"
 #include "tools/TournamentInternal.h"
 
 namespace glim::tournament {
@@ -444,6 +445,7 @@ int Main(int argc, const char* const* argv, std::optional<std::vector<TeamEntry>
         case OptionsRc::CommandEn::MERGE: return Merge(options);
         case OptionsRc::CommandEn::ARENA: return PrintGeneratedArena(options);
         case OptionsRc::CommandEn::SPRT: return Sprt(options, teams);
+        case OptionsRc::CommandEn::REPORT: return Report(options);
         default: return Run(options, teams);
     }
 }

@@ -109,6 +109,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     app.add_option("--csv", o.csv, "Write one record per match as CSV to this file (- for standard output)");
     app.add_option("--json", o.json, "Write one record per match as JSON to this file (- for standard output)");
     app.add_option("--svg", o.svg, "Draw the score matrix and the Elo estimates into this SVG file");
+    app.add_option("--html", o.html, "Write the HTML report (index.html) and the match viewer into this folder");
     app.add_option("--shard", shard, "Play slice K of N of the tournament (K/N); needs --json (or --csv, --resume)");
     app.add_option("--resume", o.resume,
                    "Play only the matches missing from this record file of the same run, and complete it");
@@ -171,6 +172,10 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
                  "Exit status: 0 H1 accepted, 4 H0 accepted, 5 no verdict within --max-pairs, 6 most matches were forfeits of "
                  "one team (a broken build); 1 an output could not be written, 2 a refused command line, 3 matches could "
                  "not be started.");
+    CLI::App* report = app.add_subcommand("report", "Write the HTML report of record files (the shards of one run too)");
+    report->add_option("--html", o.html, "The report's folder (index.html and the match viewer)")->required();
+    report->add_option("files", o.reportFiles, "Record files written with --json or --csv")->required()->check(CLI::ExistingFile);
+    report->add_option("--traces", o.traces, "The folder holding the matches' traces, to watch them in the viewer");
     app.require_subcommand(0, 1);
 
     try {
@@ -198,6 +203,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
         }
     }
     if (arena->parsed()) o.command = OptionsRc::CommandEn::ARENA;
+    if (report->parsed()) o.command = OptionsRc::CommandEn::REPORT;
     if (sprt->parsed()) {
         o.command = OptionsRc::CommandEn::SPRT;
         if (const std::string refused = RefusedForSprt(app, o); !refused.empty()) {

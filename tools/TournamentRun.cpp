@@ -14,6 +14,7 @@
 #include "support/Console.h"
 #include "tools/Tournament.h"
 #include "tools/TournamentArenaGen.h"
+#include "tools/TournamentHtml.h"
 #include "tools/TournamentInternal.h"
 
 namespace glim::tournament {
@@ -362,6 +363,12 @@ int Run(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
         svg->Write(ResultsToSvg(results));
         std::string error;
         if (!svg->Close(error)) status = Fail(error, STATUS_OUTPUT_FAILED);
+    }
+    if (!o.html.empty()) {
+        HtmlReportRc html{records, run, schedule.gauntlet < 0 ? "" : teams[static_cast<std::size_t>(schedule.gauntlet)].code,
+                          {}, o.traces, {}};
+        std::string error;
+        if (!WriteHtmlReport(o.html, html, error)) status = Fail(error, STATUS_OUTPUT_FAILED);
     }
     if (!notStarted.empty()) {
         Fail(std::to_string(notStarted.size()) + " of " + std::to_string(matches.size()) +

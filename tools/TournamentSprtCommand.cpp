@@ -9,6 +9,7 @@
 
 #include "support/Console.h"
 #include "tools/Tournament.h"
+#include "tools/TournamentHtml.h"
 #include "tools/TournamentInternal.h"
 #include "tools/TournamentSprt.h"
 
@@ -137,7 +138,10 @@ int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
     }
     // The test's lines go where the table of a tournament would.
     const bool toError = o.csv == "-" || o.json == "-";
+    std::vector<std::string> said;         // for the HTML report
+    std::vector<MatchRecord> pairRecords;  // the records of the pairs that count, for the report
     auto say = [&](const std::string& line) {
+        said.push_back(line);
         if (toError) {
             WrErrorLine(line);
         } else {
@@ -189,6 +193,7 @@ int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
             if (first == ended.end() || second == ended.end()) return;
             for (const MatchRecord* r : {&first->second, &second->second}) {
                 if (r->outcome == OutcomeEn::NOT_STARTED) continue;
+                pairRecords.push_back(*r);
                 failures.Count(*r);
                 for (RecordOutputRc& out : outputs) {
                     out.file->Write(RecordText(out.format, *r, std::nullopt, !out.any));
@@ -294,6 +299,11 @@ int Sprt(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given) {
         out.file->Write(RecordFileEnd(out.format));
         std::string error;
         if (!out.file->Close(error)) status = Fail(error, STATUS_OUTPUT_FAILED);
+    }
+    if (!o.html.empty()) {
+        std::string error;
+        if (!WriteHtmlReport(o.html, HtmlReportRc{pairRecords, std::nullopt, "", said, o.traces, {}}, error))
+            status = Fail(error, STATUS_OUTPUT_FAILED);
     }
     if (!toError && ConsoleFailure() != 0)
         status = Fail(std::string("cannot write to standard output (") + std::strerror(ConsoleFailure()) + ")",

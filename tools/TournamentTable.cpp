@@ -22,6 +22,12 @@ std::string Signed(double v) {
     return buf;
 }
 
+}  // namespace
+
+std::string SignedRating(double value) { return Signed(value); }
+
+namespace {
+
 std::string Pad(const std::string& s, std::size_t width, bool right) {
     if (s.size() >= width) return s;
     return right ? std::string(width - s.size(), ' ') + s : s + std::string(width - s.size(), ' ');

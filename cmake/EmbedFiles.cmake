@@ -1,0 +1,21 @@
+# Writes a C++ source that holds files as byte arrays, for a program that writes them out again.
+#   cmake -DOUT=file.cpp -DFILES="a|b" -P EmbedFiles.cmake
+# Each file is named by its file name alone; the table is glim::tournament::VIEWER_FILES.
+set(body "// Written by cmake/EmbedFiles.cmake at build time; do not edit.\n#include \"tools/TournamentHtml.h\"\n\nnamespace glim::tournament {\nnamespace {\n")
+string(REPLACE "|" ";" FILES "${FILES}")
+set(table "")
+set(i 0)
+foreach(file IN LISTS FILES)
+  get_filename_component(name ${file} NAME)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND body "const char file${i}[] = {${bytes}0};\n")
+  string(APPEND table "    {\"${name}\", file${i}, ${size}},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst EmbeddedFileRc VIEWER_FILES[] = {\n${table}};\nconst std::size_t VIEWER_FILE_COUNT = ${i};\n\n}  // namespace glim::tournament\n")
+file(WRITE ${OUT}.tmp "${body}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.tmp)
