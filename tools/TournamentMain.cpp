@@ -107,6 +107,8 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     app.add_option("--plugin", o.plugins,
                    "A plugin team: a shared library built against the team headers, FILE[=CODE[:SUFFIX]] (may be repeated)");
     app.add_option("--plugin-sha256", o.pluginSha256, "CODE=HEX: the SHA-256 a plugin team's library must have (may be repeated)");
+    app.add_option("--program", o.programs,
+                   "A team program speaking the team protocol, 'COMMAND'=CODE (e.g. 'python3 myteam.py'=MINE; may be repeated)");
     app.add_option("--plugins-dir", o.pluginsDir,
                    "A folder of plugin teams, every *.so in it a team coded by its file name; a library that is not a "
                    "team is listed under the table as not admitted, and the tournament goes on");
@@ -146,6 +148,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     CLI::App* replay = app.add_subcommand("replay", "Replay one match with the full report (and the window)");
     replay->add_option("--plugin", o.plugins, "A plugin team's library, FILE[=CODE[:SUFFIX]] (may be repeated)");
     replay->add_option("--plugin-sha256", o.pluginSha256, "CODE=HEX: the SHA-256 a plugin team's library must have (may be repeated)");
+    replay->add_option("--program", o.programs, "A team program, 'COMMAND'=CODE (may be repeated)");
     replay->add_option("--white", o.white, "White team (code or name)")->required();
     replay->add_option("--black", o.black, "Black team (code or name)")->required();
     replay->add_option("--arena", o.arena, "Built-in arena 0..3, an arena file, or gen:SEED[:HxW]")->required();
@@ -460,6 +463,31 @@ std::string NotAdmittedText() {
     return text;
 }
 
+// The team programs of --program after the other teams; FALSE after a refused one, with the
+// message printed.
+bool GatherPrograms(const OptionsRc& o, std::vector<TeamEntry>& teams) {
+    for (const std::string& text : o.programs) {
+        ProgramRequestRc request;
+        std::string error;
+        TeamEntry entry;
+        if (!ParseProgramRequest(text, request, error) ||
+            !LoadProgramTeam(request, entry, error, std::clamp(o.timeLimit, 1.0, PLUGIN_PROBE_SECONDS))) {
+            Fail(error);
+            return false;
+        }
+        for (const TeamEntry& t : teams) {
+            if (Lower(t.code) == Lower(entry.code) || Lower(t.name) == Lower(entry.code) ||
+                Lower(t.name) == Lower(entry.name) || Lower(t.code) == Lower(entry.name)) {
+                Fail("program '" + request.command + "': its code '" + entry.code + "' or its team name '" + entry.name +
+                     "' is already taken by " + t.code + " (" + t.name + "); give it another code, or rename the team");
+                return false;
+            }
+        }
+        teams.push_back(entry);
+    }
+    return true;
+}
+
 // The built teams (or the ones a test brings) followed by the plugin teams; FALSE after a refused
 // plugin, with the message printed. A library may be given twice under two codes (two copies of
 // it play, sharing nothing), not twice under one.
@@ -531,16 +559,21 @@ bool GatherTeams(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given
         teams.push_back(entry);
     }
     if (!o.pluginsDir.empty()) GatherFolder(o.pluginsDir, std::clamp(o.timeLimit, 1.0, PLUGIN_PROBE_SECONDS), teams);
-    return true;
+    return GatherPrograms(o, teams);
 }
 
 // The replay command of a record on its arena, with the plugins its teams come from and the
 // content each library must have; empty for a team that only a test program has.
 std::string ReplayOf(const MatchRecord& r, const ArenaEntry& arena, bool letters, const std::vector<TeamEntry>& teams) {
-    std::vector<std::string> plugins, hashes;
+    std::vector<std::string> plugins, hashes, programs;
     for (const SideRc& side : r.side) {
         for (const TeamEntry& t : teams) {
             if (t.code != side.code) continue;
+            if (!t.program.empty()) {
+                const std::string word = t.program + "=" + t.code;
+                if (std::find(programs.begin(), programs.end(), word) == programs.end()) programs.push_back(word);
+                continue;
+            }
             if (t.builtIn < 0 && t.plugin.empty()) return "";
             const std::string word = t.pluginWord.empty() ? t.plugin : t.pluginWord;
             if (!t.plugin.empty() && std::find(plugins.begin(), plugins.end(), word) == plugins.end()) {
@@ -549,7 +582,7 @@ std::string ReplayOf(const MatchRecord& r, const ArenaEntry& arena, bool letters
             }
         }
     }
-    return ReplayCommandOf(r, arena, letters, plugins, hashes);
+    return ReplayCommandOf(r, arena, letters, plugins, hashes, programs);
 }
 
 // What the runner adds to a record of a match that has ended: the command that replays it, and on
@@ -562,6 +595,8 @@ void CompleteRecord(MatchRecord& r, const ArenaEntry& arena, bool letters, const
             if (t.code != side.code) continue;
             side.plugin = t.plugin;
             side.pluginSha256 = t.pluginSha256;
+            side.program = t.program;
+            side.programSha256 = t.programSha256;
         }
     }
 }

@@ -188,9 +188,11 @@ namespace {
 bool IsBuiltInArenaWord(const std::string& id) { return id.size() == 1 && id[0] >= '0' && id[0] <= '3'; }
 
 std::string ReplayWords(const MatchRecord& r, const std::string& arenaWord, bool letters,
-                        const std::vector<std::string>& plugins, const std::vector<std::string>& pluginHashes = {}) {
+                        const std::vector<std::string>& plugins, const std::vector<std::string>& pluginHashes = {},
+                        const std::vector<std::string>& programs = {}) {
     std::string cmd = std::string(PROGRAM) + " replay";
     for (const std::string& p : plugins) cmd += " --plugin " + ShellWord(p);
+    for (const std::string& p : programs) cmd += " --program " + ShellWord(p);
     for (const std::string& h : pluginHashes) cmd += " --plugin-sha256 " + ShellWord(h);
     cmd += " --white " + ShellWord(r.side[0].code) + " --black " + ShellWord(r.side[1].code) + " --arena " +
            ShellWord(arenaWord) + " --seed " + std::to_string(r.seed);
@@ -218,11 +220,12 @@ std::string ReplayCommand(const MatchRecord& r, bool letters, bool builtInTeams)
 }
 
 std::string ReplayCommandOf(const MatchRecord& r, const ArenaEntry& arena, bool letters,
-                            const std::vector<std::string>& plugins, const std::vector<std::string>& pluginHashes) {
+                            const std::vector<std::string>& plugins, const std::vector<std::string>& pluginHashes,
+                            const std::vector<std::string>& programs) {
     if (r.realRandom) return "";
     // A file named like a built-in arena ("2") would be read as that arena: its path says "./2".
     return ReplayWords(r, arena.fromFile ? AbsolutePath(arena.id) : arena.id, letters && arena.fromFile, plugins,
-                       pluginHashes);
+                       pluginHashes, programs);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -279,7 +282,8 @@ const char CSV_HEADER[] =
     "winner,outcome,fault_camp,fault_team,message,seconds,white_calls,white_median_us,white_slowest_us,"
     "black_calls,black_median_us,black_slowest_us,replay,real_random,equal_points,"
     "version,run_options,shard,run_matches,run_date,white_error_lines,black_error_lines,"
-    "white_plugin,white_plugin_sha256,black_plugin,black_plugin_sha256\n";
+    "white_plugin,white_plugin_sha256,black_plugin,black_plugin_sha256,"
+    "white_program,white_program_sha256,black_program,black_program_sha256\n";
 
 std::string FaultTeam(const MatchRecord& r) {
     return r.faultCamp == FaultEn::WHITE ? r.side[0].code : r.faultCamp == FaultEn::BLACK ? r.side[1].code : "";
@@ -305,6 +309,8 @@ std::string CsvRow(const MatchRecord& r, const std::optional<RunIdentityRc>& run
     out << ',' << w.errorLines << ',' << b.errorLines;
     out << ',' << CsvField(w.plugin) << ',' << CsvField(w.pluginSha256) << ',' << CsvField(b.plugin) << ','
         << CsvField(b.pluginSha256);
+    out << ',' << CsvField(w.program) << ',' << CsvField(w.programSha256) << ',' << CsvField(b.program) << ','
+        << CsvField(b.programSha256);
     out << '\n';
     return out.str();
 }
@@ -316,7 +322,8 @@ json SideToJson(const SideRc& s) {
     return json{{"code", s.code},       {"name", s.name},       {"score", s.score},   {"apples", s.apples},
                 {"bonuses", s.bonuses}, {"kills", s.kills},     {"mines", s.mines},   {"calls", s.calls},
                 {"medianUs", s.medianUs}, {"slowestUs", s.slowestUs}, {"errorLines", s.errorLines},
-                {"plugin", s.plugin}, {"pluginSha256", s.pluginSha256}};
+                {"plugin", s.plugin}, {"pluginSha256", s.pluginSha256}, {"program", s.program},
+                {"programSha256", s.programSha256}};
 }
 
 void SideFromJson(const json& j, SideRc& s) {
@@ -333,6 +340,8 @@ void SideFromJson(const json& j, SideRc& s) {
     s.slowestUs = j.value("slowestUs", 0.0);
     s.plugin = j.value("plugin", std::string());
     s.pluginSha256 = j.value("pluginSha256", std::string());
+    s.program = j.value("program", std::string());
+    s.programSha256 = j.value("programSha256", std::string());
 }
 
 json RecordToJson(const MatchRecord& r) {
@@ -631,6 +640,8 @@ bool ReadCsv(std::string text, RecordFileRc& file, std::string& error) {
             real((p + "_slowest_us").c_str(), s.slowestUs);
             s.plugin = field((p + "_plugin").c_str());
             s.pluginSha256 = field((p + "_plugin_sha256").c_str());
+            s.program = field((p + "_program").c_str());
+            s.programSha256 = field((p + "_program_sha256").c_str());
         }
         m.message = field("message");
         real("seconds", m.seconds);
