@@ -691,3 +691,43 @@ def play(team, stdin=None, stdout=None):
             writer.flush()
     finally:
         sys.stdout = writer
+
+
+# ------------------------------------------------------------------------------------------
+# For a team's own tests: a match situation without the game.
+
+def set_up(height=10, width=20, walls=(), seed=94, turn=1, current=None, ghosts=(), gui=False):
+    """Sets the services up as a call in a match would: an open arena of height x width with the
+    given walls ((pos, dir) pairs, both sides set), the generator at `seed`, the turn, the current
+    player (a Prop) and the living ghosts ((camp, id) pairs). Returns the wall map it used."""
+    w = _w
+    w.height, w.width = height, width
+    for row in w.walls:
+        row[:] = [0] * len(row)
+    walls_map = WallMap(height, width)
+    for pos, d in walls:
+        walls_map.set(pos, d)
+    for x in range(1, height + 1):
+        for y in range(1, width + 1):
+            w.walls[x][y] = sum(1 << d for d in ALL_DIRS if walls_map._sides.get((x, y, d), False))
+            if x == 1:
+                w.walls[x][y] |= 1 << UP
+            if x == height:
+                w.walls[x][y] |= 1 << DOWN
+            if y == 1:
+                w.walls[x][y] |= 1 << LEFT
+            if y == width:
+                w.walls[x][y] |= 1 << RIGHT
+    w.turn, w.points, w.seed, w.pseudo_random = turn, [0, 0], seed, True
+    w.ghosts = set(ghosts)
+    w.mines, w.new_mines, w.current = [], [], current
+    w.conf = GameConf({"arena": [], "arenaHeight": height, "arenaWidth": width, "plElFromInput": False,
+                       "gameNbr": seed})
+    w.mode = GameMode({"dontShowGUI": not gui})
+    w.output, w.text, w.errors = [], [], 0
+    return walls_map
+
+
+def mines_named():
+    """The mine positions named in the current call (for a team's own tests)."""
+    return list(_w.new_mines)
