@@ -23,6 +23,7 @@ breadth-first distances and routes (the same as the C++ team kit, <glim/TeamKit.
 
 import collections
 import json
+import os
 import random as _platform_random
 import struct
 import sys
@@ -50,6 +51,7 @@ DIR_WORDS = ("up", "right", "down", "left")
 CAMP_WORDS = ("white", "black")
 KIND_WORDS = ("none", "apple", "bonus", "mine", "eater", "ghost", "hunter", "explorer")
 _CAMP_OF = {w: i for i, w in enumerate(CAMP_WORDS)}
+_HEX = {c: int(c, 16) for c in "0123456789abcdef"}
 _KIND_OF = {w: i for i, w in enumerate(KIND_WORDS)}
 
 Pos = collections.namedtuple("Pos", "x y")
@@ -154,8 +156,8 @@ class RangeError(IndexError):
 class _World:
     def __init__(self):
         self.height = self.width = 0
-        self.walls = [[0] * (MAX_ARENA_WIDTH + 1) for _ in range(MAX_ARENA_HEIGHT + 1)]
-        self.in_view = [[False] * (MAX_ARENA_WIDTH + 1) for _ in range(MAX_ARENA_HEIGHT + 1)]
+        self.wall_rows = []    # a hexadecimal digit per cell: its walls (bit d: a wall on side d)
+        self.view_rows = []    # '1' per cell in view of the current player
         self.turn = 0
         self.points = [0, 0]
         self.seed = 94
@@ -177,14 +179,9 @@ _w = _World()
 def _apply(call):
     w = _w
     w.height, w.width = call["height"], call["width"]
-    for x, row in enumerate(call["walls"], 1):
-        line = w.walls[x]
-        for y, c in enumerate(row, 1):
-            line[y] = int(c, 16)
-    for x, row in enumerate(call["inView"], 1):
-        line = w.in_view[x]
-        for y, c in enumerate(row, 1):
-            line[y] = c == "1"
+    # Kept as the call brought them: the services read a cell's character when they are asked.
+    w.wall_rows = call["walls"]
+    w.view_rows = call["inView"]
     w.turn = call["turn"]
     w.points = call["points"]
     w.seed = call["seed"]
@@ -287,7 +284,7 @@ def is_wall(pos, dir):
     x, y = pos
     if not (1 <= x <= _w.height and 1 <= y <= _w.width) or not 0 <= dir <= 3:
         return True
-    return (_w.walls[x][y] >> dir) & 1 == 1
+    return (_HEX[_w.wall_rows[x - 1][y - 1]] >> dir) & 1 == 1
 
 
 def is_home(pos):
@@ -384,7 +381,7 @@ def is_in_view_of_current_pl(pos):
     if not is_in_arena(pos):
         _not_in_arena("IsInView", pos)
         return False
-    return _w.in_view[pos[0]][pos[1]]
+    return _w.view_rows[pos[0] - 1][pos[1] - 1] == "1"
 
 
 def is_ghost_alive(camp, ghost_id):
@@ -676,21 +673,34 @@ def _answer(team, call):
 
 def play(team, stdin=None, stdout=None):
     """Plays `team` for one match over the protocol: the ready line, then one reply per call
-    until the game closes the input."""
-    reader = stdin if stdin is not None else sys.stdin
-    writer = stdout if stdout is not None else sys.stdout
+    until the game closes the input. `stdin` and `stdout` (text streams) replace the program's
+    own, for a team's tests."""
+    if stdin is None:
+        # The program's own streams, without the text layers: one read and one write per call.
+        reader = sys.stdin.buffer
+        out_fd = sys.stdout.fileno()
+        sys.stdout.flush()
+
+        def send(text):
+            data = text.encode("utf-8")
+            while data:
+                data = data[os.write(out_fd, data):]
+    else:
+        reader = stdin
+
+        def send(text):
+            stdout.write(text)
+            stdout.flush()
     # What the team prints goes to the report, never into the protocol's lines.
+    saved = sys.stdout
     sys.stdout = _ReportStream()
+    encode = json.JSONEncoder(separators=(",", ":")).encode
     try:
-        hello = {"reply": "ready", "version": PROTOCOL_VERSION, "name": team.name, "players": team.kinds()}
-        writer.write(json.dumps(hello) + "\n")
-        writer.flush()
+        send(encode({"reply": "ready", "version": PROTOCOL_VERSION, "name": team.name, "players": team.kinds()}) + "\n")
         for line in reader:
-            reply = _answer(team, json.loads(line))
-            writer.write(json.dumps(reply, separators=(",", ":")) + "\n")
-            writer.flush()
+            send(encode(_answer(team, json.loads(line))) + "\n")
     finally:
-        sys.stdout = writer
+        sys.stdout = saved
 
 
 # ------------------------------------------------------------------------------------------
@@ -702,22 +712,12 @@ def set_up(height=10, width=20, walls=(), seed=94, turn=1, current=None, ghosts=
     player (a Prop) and the living ghosts ((camp, id) pairs). Returns the wall map it used."""
     w = _w
     w.height, w.width = height, width
-    for row in w.walls:
-        row[:] = [0] * len(row)
     walls_map = WallMap(height, width)
     for pos, d in walls:
         walls_map.set(pos, d)
-    for x in range(1, height + 1):
-        for y in range(1, width + 1):
-            w.walls[x][y] = sum(1 << d for d in ALL_DIRS if walls_map._sides.get((x, y, d), False))
-            if x == 1:
-                w.walls[x][y] |= 1 << UP
-            if x == height:
-                w.walls[x][y] |= 1 << DOWN
-            if y == 1:
-                w.walls[x][y] |= 1 << LEFT
-            if y == width:
-                w.walls[x][y] |= 1 << RIGHT
+    w.wall_rows = ["".join("%x" % sum(1 << d for d in ALL_DIRS if walls_map.is_wall((x, y), d))
+                           for y in range(1, width + 1)) for x in range(1, height + 1)]
+    w.view_rows = ["0" * width] * height
     w.turn, w.points, w.seed, w.pseudo_random = turn, [0, 0], seed, True
     w.ghosts = set(ghosts)
     w.mines, w.new_mines, w.current = [], [], current
