@@ -20,6 +20,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev libssl-dev libseccomp-dev
   xvfb xdotool x11-utils imagemagick hyperfine
   clang libclang-rt-14-dev valgrind time
+  python3
 )
 [ $cluster -eq 0 ] || packages+=(slurm-wlm munge parallel rsync)
 

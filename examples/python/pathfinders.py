@@ -15,6 +15,7 @@ own mine places, or next to an opponent that could kill it.
 
 It plays exactly as the C++ example team (examples/pathfinders), move for move.
 Play it:  glim-tournament --program 'python3 pathfinders.py'=PYPF --teams PYPF,RV
+With --short-sighted it plays the weaker copy of the team (the C++ example's pathfinders_weak).
 """
 
 import glim
@@ -159,5 +160,15 @@ def mine_places(camp):
     return places
 
 
+class ShortSighted(Pathfinders):
+    """A deliberately weaker copy: its eater ignores apples more than two steps away (walls not
+    counted). For measuring that a change shows."""
+    name = "The Short-Sighted Python Pathfinders"
+
+    def __init__(self):
+        super().__init__(apple_reach=2)
+
+
 if __name__ == "__main__":
-    glim.play(Pathfinders())
+    import sys
+    glim.play(ShortSighted() if sys.argv[1:] == ["--short-sighted"] else Pathfinders())
