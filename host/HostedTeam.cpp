@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <new>
 #include <poll.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <seccomp.h>
 #include <sys/resource.h>
@@ -588,6 +589,13 @@ void StartProgram(HostRc& h, ReplyRc& reply, double seconds) {
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        // No other process's memory or descriptors, even of its own user: a user namespace of its
+        // own puts every process outside it out of reach (where the system allows one), and no
+        // capability survives into the program (so a tournament run as root gives it none).
+        (void)::unshare(CLONE_NEWUSER);
+        __user_cap_header_struct capHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct noCaps[2]{};
+        (void)::syscall(SYS_capset, &capHeader, noCaps);
         if (!ConfineProgram(::getpid(), h.memoryMb)) {
             static const char text[] = "the team's program could not be confined\n";
             (void)!::write(STDERR_FILENO, text, sizeof text - 1);

@@ -163,7 +163,7 @@ TEST(ProgramTeams, AProgramThatIsNoTeamIsRefusedWithOneClearLine) {
     }
 }
 
-TEST(ProgramTeams, AProgramWritesNoFileReachesNoNetworkAndStartsNoProcess) {
+TEST(ProgramTeams, AProgramWritesNoFileReachesNoNetworkStartsNoProcessAndReadsNoOtherProcess) {
     const std::string marker = std::filesystem::temp_directory_path() / ("glim-program-marker-" + std::to_string(::getpid()));
     std::filesystem::remove(marker);
     // A port this test listens on: a connection would be accepted here.
@@ -179,7 +179,8 @@ TEST(ProgramTeams, AProgramWritesNoFileReachesNoNetworkAndStartsNoProcess) {
 
     const RunRc run = Tournament({"--program", "python3 " + MISBEHAVING + " write " + marker + "=write", "--program",
                                   "python3 " + MISBEHAVING + " connect " + port + "=connect", "--program",
-                                  "python3 " + MISBEHAVING + " fork=fork", "--teams", "write,connect,fork,KWS",
+                                  "python3 " + MISBEHAVING + " fork=fork", "--program",
+                                  "python3 " + MISBEHAVING + " peek=peek", "--teams", "write,connect,fork,peek,KWS",
                                   "--gauntlet", "KWS", "--one-colour", "--arenas", "0", "--json", "-"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::map<std::string, std::pair<std::string, std::string>> outcomes;
@@ -187,6 +188,9 @@ TEST(ProgramTeams, AProgramWritesNoFileReachesNoNetworkAndStartsNoProcess) {
     EXPECT_EQ(outcomes["write"], std::make_pair(std::string("team-failure"), "[Errno 1] Operation not permitted: '" + marker + "'"));
     EXPECT_EQ(outcomes["connect"], std::make_pair(std::string("team-failure"), std::string("[Errno 13] Permission denied")));
     EXPECT_EQ(outcomes["fork"].first, "sandbox");
+    // The match process's memory, through /proc, is out of reach (also when the tournament runs as root).
+    EXPECT_EQ(outcomes["peek"].first, "team-failure");
+    EXPECT_EQ(outcomes["peek"].second.rfind("[Errno 13] Permission denied: '/proc/", 0), 0u) << outcomes["peek"].second;
     EXPECT_FALSE(std::filesystem::exists(marker));
     EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "the team program connected";
     ::close(listener);

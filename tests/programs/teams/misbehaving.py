@@ -45,6 +45,14 @@ def misbehave():
     if MODE == "connect":
         with socket.create_connection(("127.0.0.1", int(ARG)), timeout=1):
             pass
+    if MODE == "peek":
+        # The match process's memory: where it is mapped, then a few bytes of it.
+        parent = os.getppid()
+        with open("/proc/%d/maps" % parent) as maps:
+            start = int(maps.readline().split("-")[0], 16)
+        with open("/proc/%d/mem" % parent, "rb") as mem:
+            mem.seek(start)
+            mem.read(16)
     if MODE == "stderr":
         for i in range(int(ARG)):
             print("line %d of the team's standard error" % i, file=sys.stderr)
