@@ -4,6 +4,7 @@
 // the call with what the services need (arena, walls, view, mode, generator), the team's
 // procedure in the host, and the reply (moves, console text, generator) carried out here. Wall
 // time per call; the median of the repetitions is the figure (the goal: under 20 us).
+// Host/start times a host's start and first call, what every match pays per team it hosts.
 // InProcess/behaviourCall times the same call of the same team in this process, for comparison.
 #include <benchmark/benchmark.h>
 
@@ -62,6 +63,22 @@ void Calls(benchmark::State& state, bool hosted) {
 }
 
 void HostBehaviourCall(benchmark::State& state) { Calls(state, true); }
+
+// A host's start (fork, exec, the team filled, the confinement entered) with its first call, and
+// its end: what every match pays per plugin team.
+void HostStart(benchmark::State& state) {
+    SetUpState();
+    TeamRc record{};
+    TEAM_REGISTRY[KWS].init(record);
+    StartConsoleCapture();
+    for (auto _ : state) {
+        const TeamRc team = host::HostedBuiltIn(KWS, record);
+        Release(team.players[EATER](gPlayer.prop, View()));
+        host::StopHosts();
+    }
+    (void)StopConsoleCapture();
+}
+BENCHMARK(HostStart)->Name("Host/start")->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 void InProcessBehaviourCall(benchmark::State& state) { Calls(state, false); }
 
 BENCHMARK(HostBehaviourCall)->Name("Host/behaviourCall")->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();

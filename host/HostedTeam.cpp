@@ -67,6 +67,7 @@ struct HostRc {
     HostFailureEn deadHow = HostFailureEn::NONE;
     bool confSent = false;
     int endSignal = 0;            // the signal it ended by (0: none, or it was killed here)
+    long long cpuAtReply = 0;     // the host's processor time when its last message came
     std::string inbox;            // bytes received after the last whole message
     // A team program (docs/protocol.md): its words and environment, its standard error.
     bool isProgram = false;
@@ -296,6 +297,7 @@ void Start(HostRc& h, ReplyRc& reply, double seconds) {
     ::setsockopt(h.channel, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice);
     h.hasClock = ::clock_getcpuclockid(pid, &h.clock) == 0;
     Receive(h, reply, 0, 0, seconds);
+    h.cpuAtReply = HostCpuNs(h);
     if (reply.type == ReplyEn::READY && reply.version != MESSAGE_VERSION) {
         Fail(h, HostFailureEn::GARBLED,
              "the team's process speaks version " + std::to_string(reply.version) + " of the team messages, not " +
@@ -618,6 +620,7 @@ void StartProgram(HostRc& h, ReplyRc& reply, double seconds) {
     h.errFd = err[0];
     h.hasClock = ::clock_getcpuclockid(pid, &h.clock) == 0;
     ReceiveLine(h, reply, true, 0, 0, seconds);
+    h.cpuAtReply = HostCpuNs(h);
 }
 
 // Sends the call in gCall and carries out the reply as the team's own procedure would have: its
@@ -642,7 +645,10 @@ void Exchange(HostRc& h, bool behaviour) {
     } else {
         EncodeCall(gCall, gOut);
     }
-    const long long cpuStart = HostCpuNs(h);
+    // The host's processor time when it sent its last reply: it has waited for this call since,
+    // which takes none (one reading of its clock per call instead of two). A team program that
+    // works between two calls (a thread of its own, say) has that work counted in the next call.
+    const long long cpuStart = h.cpuAtReply;
     if (!SendAll(h.channel, gOut)) {
         if (h.isProgram) FailProgram(h, HostFailureEn::CRASH, "", false);
         Fail(h, HostFailureEn::CRASH, "", false);
@@ -650,7 +656,8 @@ void Exchange(HostRc& h, bool behaviour) {
     h.confSent = true;
     if (h.isProgram) ReceiveLine(h, gReply, false, cpuStart, behaviour ? gMoveTimeNs : 0, CALL_SECONDS);
     else Receive(h, gReply, cpuStart, behaviour ? gMoveTimeNs : 0, CALL_SECONDS);
-    if (behaviour) gLastCallNs = HostCpuNs(h) - cpuStart;
+    h.cpuAtReply = HostCpuNs(h);
+    if (behaviour) gLastCallNs = h.cpuAtReply - cpuStart;
     const ReplyRc& r = gReply;
     if (r.type != ReplyEn::DONE && r.type != ReplyEn::FAILED)
         Fail(h, HostFailureEn::GARBLED, "the team's process sent a message that is not a reply");

@@ -44,7 +44,8 @@ std::string Refusal(const char* call) {
     return std::string("the team's code made the system call ") + call + ", which the team's confinement does not allow";
 }
 
-// The team host processes that descend from `root`, by process id.
+// The team host processes of the matches that descend from `root` (not the ones `root` started
+// itself to try a library), by process id.
 std::vector<long> HostsUnder(long root) {
     auto parentOf = [](long pid, std::string* name) {
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -63,7 +64,7 @@ std::vector<long> HostsUnder(long root) {
         if (file.find_first_not_of("0123456789") != std::string::npos) continue;
         std::string name;
         long pid = parentOf(std::stol(file), &name);
-        if (name != "glim-team-host") continue;
+        if (name != "glim-team-host" || pid == root) continue;
         while (pid > 1 && pid != root) pid = parentOf(pid, nullptr);
         if (pid == root) hosts.push_back(std::stol(file));
     }
