@@ -671,6 +671,22 @@ def _answer(team, call):
     return reply
 
 
+def _encode_reply(reply):
+    """The reply as its line, written by hand for the common case (it is written once per call)."""
+    moves = reply.get("moves")
+    if reply["reply"] != "done" or reply["output"] or (
+            moves is not None and not all(type(v) is int for m in moves for v in m.values())):
+        return json.dumps(reply, separators=(",", ":")) + "\n"
+    if moves is None:
+        moves_text = "null"
+    else:
+        moves_text = "[" + ",".join('{"dir":%d}' % m["dir"] if "wall" not in m else '{"dir":%d,"wall":%d}' % (m["dir"], m["wall"])
+                                    for m in moves) + "]"
+    mines = ",".join("[%d,%d]" % (x, y) for x, y in reply["mines"])
+    return '{"reply":"done","moves":%s,"mines":[%s],"seed":%d,"output":[],"errors":%d}\n' % (
+        moves_text, mines, reply["seed"], reply["errors"])
+
+
 def play(team, stdin=None, stdout=None):
     """Plays `team` for one match over the protocol: the ready line, then one reply per call
     until the game closes the input. `stdin` and `stdout` (text streams) replace the program's
@@ -694,11 +710,10 @@ def play(team, stdin=None, stdout=None):
     # What the team prints goes to the report, never into the protocol's lines.
     saved = sys.stdout
     sys.stdout = _ReportStream()
-    encode = json.JSONEncoder(separators=(",", ":")).encode
     try:
-        send(encode({"reply": "ready", "version": PROTOCOL_VERSION, "name": team.name, "players": team.kinds()}) + "\n")
+        send(json.dumps({"reply": "ready", "version": PROTOCOL_VERSION, "name": team.name, "players": team.kinds()}) + "\n")
         for line in reader:
-            send(encode(_answer(team, json.loads(line))) + "\n")
+            send(_encode_reply(_answer(team, json.loads(line))))
     finally:
         sys.stdout = saved
 
