@@ -23,7 +23,11 @@ endif()
 install(TARGETS glim_team glim_lib EXPORT GLIMTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES sdk/glim/GLIMTeam.h sdk/glim/TeamKit.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glim)
+install(FILES sdk/glim/GLIMTeam.h sdk/glim/TeamKit.h sdk/glim/glim_services.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glim)
+# The Python kit, where glim-tournament finds it for a team program (share/glim/python beside bin/),
+# and the Python example team.
+install(FILES sdk/python/glim.py DESTINATION ${CMAKE_INSTALL_DATADIR}/glim/python)
+install(FILES examples/python/pathfinders.py examples/python/test_pathfinders.py DESTINATION ${CMAKE_INSTALL_DATADIR}/glim/examples/python)
 install(FILES interface/GLIMInterface.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glim/interface)
 install(FILES support/StandardLib.h support/Console.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/glim/support)
 

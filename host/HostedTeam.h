@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "interface/GLIMInterface.h"
 
@@ -52,6 +53,21 @@ struct LoadReportRc {
 // name and the kinds with a procedure as the team's own procedure filled them. FALSE with `report`
 // when the library cannot be made a team.
 bool StartHostedPlugin(const HostedPluginRc& plugin, TeamRc& team, LoadReportRc& report);
+
+// What a team program (a team in any language, speaking lines of JSON on its standard input and
+// output: docs/protocol.md) is started with. The program runs confined: no file written, no
+// network, no process started or signalled but itself; it reads what its interpreter needs.
+struct HostedProgramRc {
+    std::vector<std::string> argv;   // argv[0] an absolute path (never run through a shell)
+    std::vector<std::string> env;    // its whole environment, NAME=VALUE
+    int memoryMb = 0;                // its memory limit (0: the limit the caller has)
+    double loadSeconds = 10;         // how long it may take to write its ready line
+};
+
+// Starts the team program and fills `team` with procedures that forward to it, with the name and
+// kinds of its ready line. FALSE with `report` (failure HOST, `how` and `text`) when it does not
+// become a team.
+bool StartHostedProgram(const HostedProgramRc& program, TeamRc& team, LoadReportRc& report);
 
 // Ends every host this process started and forgets them (a process that only tried a library,
 // before it forks the processes that play).

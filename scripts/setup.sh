@@ -23,6 +23,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick hyperfine
   clang libclang-rt-14-dev valgrind time
   chromium
+  python3
 )
 # Node.js and npm for the browser tests: the machine's own when it has them, else Debian's.
 command -v node >/dev/null || packages+=(nodejs)

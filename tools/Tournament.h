@@ -33,6 +33,8 @@ struct TeamEntry {
     PlKindAr<bool> kinds{};            // a plugin team's kinds with a procedure, as its probe filled them
     std::string pluginSha256{};        // a plugin team's library: the SHA-256 of its content (lower-case hex)
     std::string pluginWord{};          // how a replay names the library ("path=CODE:SUFFIX"); empty: `plugin`
+    std::string program{};             // a team program's command, its files named by absolute paths
+    std::string programSha256{};       // a SHA-256 of the files its command names (lower-case hex)
 };
 
 // The teams of the registry that are built into this program, in the order of their codes.
@@ -70,6 +72,25 @@ std::string PluginFileCode(const std::string& path);
 // content that differs from the request's `sha256` is refused before any of its code runs.
 bool LoadPluginTeam(const PluginRequestRc& request, TeamEntry& entry, std::string& error,
                     double seconds = PLUGIN_PROBE_SECONDS);
+
+// A team program: any program that speaks the team protocol (docs/protocol.md) on its standard
+// input and output, named on the command line as `COMMAND=CODE` (split at the last '='). The
+// command is split into words here, never by a shell: blanks separate words, '...' and "..."
+// quote, a backslash takes the next character as it is.
+struct ProgramRequestRc {
+    std::string command;
+    std::string code;
+};
+// Reads the words of --program; FALSE with one line in `error`.
+bool ParseProgramRequest(const std::string& text, ProgramRequestRc& request, std::string& error);
+// The words of a command; FALSE with one line in `error` (an open quote, no word at all).
+bool SplitCommandWords(const std::string& command, std::vector<std::string>& words, std::string& error);
+// Starts the program once, confined, to read its ready line (its name and kinds), and makes a team
+// of it whose every match starts the program afresh. A program that cannot be started, breaks the
+// protocol, ends or stays silent for `seconds` is refused with one line in `error`. The record names
+// the command with every word that names a file made absolute, and a SHA-256 of those files.
+bool LoadProgramTeam(const ProgramRequestRc& request, TeamEntry& entry, std::string& error,
+                     double seconds = PLUGIN_PROBE_SECONDS);
 
 struct ArenaEntry {
     std::string id;                    // "0".."3" for a built-in arena, the file's path otherwise
@@ -144,6 +165,8 @@ struct SideRc {
     double slowestUs = 0;
     std::string plugin;          // a plugin team's library (absolute path); empty for a built-in team
     std::string pluginSha256;    // the SHA-256 of the library's content, lower-case hex
+    std::string program;         // a team program's command (its files by absolute paths); empty otherwise
+    std::string programSha256;   // a SHA-256 of the files the command names, lower-case hex
 };
 
 // How a match ended. The runner and the standings work with these values; their words in the
@@ -334,6 +357,7 @@ struct OptionsRc {
     std::vector<std::string> plugins;      // plugin team libraries (tournament and replay)
     std::string pluginsDir;                // a folder whose every library is a plugin team (a class tournament)
     std::vector<std::string> pluginSha256; // CODE=HEX: the content a plugin team's library must have
+    std::vector<std::string> programs;     // team programs, 'COMMAND'=CODE (tournament, replay, sprt)
     std::string gauntlet;                  // only the matches of this team (code or name)
     // arena: the drawing of a generated arena
     CARDINAL generateSeed = 0;

@@ -61,7 +61,8 @@ std::string ShellWord(const std::string& word);
 // plugin libraries its teams come from (with the SHA-256 each must have, "CODE=HEX"). Every word
 // is quoted for the shell.
 std::string ReplayCommandOf(const MatchRecord& r, const ArenaEntry& arena, bool letters,
-                            const std::vector<std::string>& plugins, const std::vector<std::string>& pluginHashes = {});
+                            const std::vector<std::string>& plugins, const std::vector<std::string>& pluginHashes = {},
+                            const std::vector<std::string>& programs = {});
 
 // K/N with 1 <= K <= N.
 bool ParseShard(const std::string& text, int& k, int& n);

@@ -198,6 +198,31 @@ std::string NotAdmittedText() {
 }
 
 
+// The team programs of --program after the other teams; FALSE after a refused one, with the
+// message printed.
+bool GatherPrograms(const OptionsRc& o, std::vector<TeamEntry>& teams) {
+    for (const std::string& text : o.programs) {
+        ProgramRequestRc request;
+        std::string error;
+        TeamEntry entry;
+        if (!ParseProgramRequest(text, request, error) ||
+            !LoadProgramTeam(request, entry, error, std::clamp(o.timeLimit, 1.0, PLUGIN_PROBE_SECONDS))) {
+            Fail(error);
+            return false;
+        }
+        for (const TeamEntry& t : teams) {
+            if (Lower(t.code) == Lower(entry.code) || Lower(t.name) == Lower(entry.code) ||
+                Lower(t.name) == Lower(entry.name) || Lower(t.code) == Lower(entry.name)) {
+                Fail("program '" + request.command + "': its code '" + entry.code + "' or its team name '" + entry.name +
+                     "' is already taken by " + t.code + " (" + t.name + "); give it another code, or rename the team");
+                return false;
+            }
+        }
+        teams.push_back(entry);
+    }
+    return true;
+}
+
 bool GatherTeams(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given, std::vector<TeamEntry>& teams) {
     teams = given ? *given : BuiltTeams();
     std::vector<PluginRequestRc> requests;
@@ -266,7 +291,7 @@ bool GatherTeams(const OptionsRc& o, std::optional<std::vector<TeamEntry>> given
         teams.push_back(entry);
     }
     if (!o.pluginsDir.empty()) GatherFolder(o.pluginsDir, std::clamp(o.timeLimit, 1.0, PLUGIN_PROBE_SECONDS), teams);
-    return true;
+    return GatherPrograms(o, teams);
 }
 
 namespace {
@@ -274,10 +299,15 @@ namespace {
 // The replay command of a record on its arena, with the plugins its teams come from and the
 // content each library must have; empty for a team that only a test program has.
 std::string ReplayOf(const MatchRecord& r, const ArenaEntry& arena, bool letters, const std::vector<TeamEntry>& teams) {
-    std::vector<std::string> plugins, hashes;
+    std::vector<std::string> plugins, hashes, programs;
     for (const SideRc& side : r.side) {
         for (const TeamEntry& t : teams) {
             if (t.code != side.code) continue;
+            if (!t.program.empty()) {
+                const std::string word = t.program + "=" + t.code;
+                if (std::find(programs.begin(), programs.end(), word) == programs.end()) programs.push_back(word);
+                continue;
+            }
             if (t.builtIn < 0 && t.plugin.empty()) return "";
             const std::string word = t.pluginWord.empty() ? t.plugin : t.pluginWord;
             if (!t.plugin.empty() && std::find(plugins.begin(), plugins.end(), word) == plugins.end()) {
@@ -286,7 +316,7 @@ std::string ReplayOf(const MatchRecord& r, const ArenaEntry& arena, bool letters
             }
         }
     }
-    return ReplayCommandOf(r, arena, letters, plugins, hashes);
+    return ReplayCommandOf(r, arena, letters, plugins, hashes, programs);
 }
 
 }  // namespace
@@ -298,6 +328,8 @@ void CompleteRecord(MatchRecord& r, const ArenaEntry& arena, bool letters, const
             if (t.code != side.code) continue;
             side.plugin = t.plugin;
             side.pluginSha256 = t.pluginSha256;
+            side.program = t.program;
+            side.programSha256 = t.programSha256;
         }
     }
 }

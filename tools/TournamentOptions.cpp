@@ -79,6 +79,8 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     app.add_option("--plugin", o.plugins,
                    "A plugin team: a shared library built against the team headers, FILE[=CODE[:SUFFIX]] (may be repeated)");
     app.add_option("--plugin-sha256", o.pluginSha256, "CODE=HEX: the SHA-256 a plugin team's library must have (may be repeated)");
+    app.add_option("--program", o.programs,
+                   "A team program speaking the team protocol, 'COMMAND'=CODE (e.g. 'python3 myteam.py'=MINE; may be repeated)");
     app.add_option("--plugins-dir", o.pluginsDir,
                    "A folder of plugin teams, every *.so in it a team coded by its file name; a library that is not a "
                    "team is listed under the table as not admitted, and the tournament goes on");
@@ -127,6 +129,7 @@ int ParseCommandLine(int argc, const char* const* argv, OptionsRc& o, std::strin
     CLI::App* replay = app.add_subcommand("replay", "Replay one match with the full report (and the window)");
     replay->add_option("--plugin", o.plugins, "A plugin team's library, FILE[=CODE[:SUFFIX]] (may be repeated)");
     replay->add_option("--plugin-sha256", o.pluginSha256, "CODE=HEX: the SHA-256 a plugin team's library must have (may be repeated)");
+    replay->add_option("--program", o.programs, "A team program, 'COMMAND'=CODE (may be repeated)");
     replay->add_option("--white", o.white, "White team (code or name)")->required();
     replay->add_option("--black", o.black, "Black team (code or name)")->required();
     replay->add_option("--arena", o.arena, "Built-in arena 0..3, an arena file, or gen:SEED[:HxW]")->required();

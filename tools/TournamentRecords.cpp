@@ -192,9 +192,11 @@ namespace {
 bool IsBuiltInArenaWord(const std::string& id) { return id.size() == 1 && id[0] >= '0' && id[0] <= '3'; }
 
 std::string ReplayWords(const MatchRecord& r, const std::string& arenaWord, bool letters,
-                        const std::vector<std::string>& plugins, const std::vector<std::string>& pluginHashes = {}) {
+                        const std::vector<std::string>& plugins, const std::vector<std::string>& pluginHashes = {},
+                        const std::vector<std::string>& programs = {}) {
     std::string cmd = std::string(PROGRAM) + " replay";
     for (const std::string& p : plugins) cmd += " --plugin " + ShellWord(p);
+    for (const std::string& p : programs) cmd += " --program " + ShellWord(p);
     for (const std::string& h : pluginHashes) cmd += " --plugin-sha256 " + ShellWord(h);
     cmd += " --white " + ShellWord(r.side[0].code) + " --black " + ShellWord(r.side[1].code) + " --arena " +
            ShellWord(arenaWord) + " --seed " + std::to_string(r.seed);
@@ -222,11 +224,12 @@ std::string ReplayCommand(const MatchRecord& r, bool letters, bool builtInTeams)
 }
 
 std::string ReplayCommandOf(const MatchRecord& r, const ArenaEntry& arena, bool letters,
-                            const std::vector<std::string>& plugins, const std::vector<std::string>& pluginHashes) {
+                            const std::vector<std::string>& plugins, const std::vector<std::string>& pluginHashes,
+                            const std::vector<std::string>& programs) {
     if (r.realRandom) return "";
     // A file named like a built-in arena ("2") would be read as that arena: its path says "./2".
     return ReplayWords(r, arena.fromFile ? AbsolutePath(arena.id) : arena.id, letters && arena.fromFile, plugins,
-                       pluginHashes);
+                       pluginHashes, programs);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -379,6 +382,10 @@ const FieldRc FIELDS[] = {
     {.column = "white_plugin_sha256", .key = "pluginSha256", .holds = &SideRc::pluginSha256, .side = 0},
     {.column = "black_plugin", .key = "plugin", .holds = &SideRc::plugin, .side = 1},
     {.column = "black_plugin_sha256", .key = "pluginSha256", .holds = &SideRc::pluginSha256, .side = 1},
+    {.column = "white_program", .key = "program", .holds = &SideRc::program, .side = 0},
+    {.column = "white_program_sha256", .key = "programSha256", .holds = &SideRc::programSha256, .side = 0},
+    {.column = "black_program", .key = "program", .holds = &SideRc::program, .side = 1},
+    {.column = "black_program_sha256", .key = "programSha256", .holds = &SideRc::programSha256, .side = 1},
 };
 
 bool IsRunField(const FieldRc& f) { return std::holds_alternative<std::string RunColumnsRc::*>(f.holds); }

@@ -100,8 +100,8 @@ TEST(PluginVersions, TwoBuildsOfOneTeamPlaySideBySideUnderCodesOfTheirOwn) {
     const RunRc csv = Tournament({"--plugin", old + "/libmine.so=mine_v1", "--plugin", now + "/libmine.so=mine_v2:2.0",
                                   "--teams", "mine_v1,mine_v2", "--arenas", "1", "--no-self", "--one-colour", "--csv", "-"});
     ASSERT_EQ(csv.status, 0) << csv.err;
-    EXPECT_NE(csv.out.find(",white_plugin,white_plugin_sha256,black_plugin,black_plugin_sha256\n"), std::string::npos);
-    EXPECT_NE(csv.out.find("," + old + "/libmine.so," + sha[0] + "," + now + "/libmine.so," + sha[1] + "\n"),
+    EXPECT_NE(csv.out.find(",white_plugin,white_plugin_sha256,black_plugin,black_plugin_sha256,"), std::string::npos);
+    EXPECT_NE(csv.out.find("," + old + "/libmine.so," + sha[0] + "," + now + "/libmine.so," + sha[1] + ",,,,\n"),
               std::string::npos)
         << csv.out;
     Spawn({"rm", "-rf", old, now});

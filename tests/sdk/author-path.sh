@@ -7,7 +7,9 @@
 #     (Cflags) and the test program (Cflags and Libs), and run that test program;
 #  4. play the plugin in a small tournament with the installed glim-tournament and check that the
 #     standings name the team;
-#  5. replay one of its matches, headless, with the command from the tournament's records.
+#  5. replay one of its matches, headless, with the command from the tournament's records;
+#  6. the Python example from the installation: its own test with the installed kit, and a
+#     tournament with the installed glim-tournament (which finds the kit beside itself).
 # Every step must succeed; the first failure ends the script with its output shown.
 #
 # Usage: author-path.sh BUILD_DIR EXAMPLE_DIR TEAM_NAME
@@ -118,4 +120,18 @@ status=0
 grep -q "^TURN 30$" "$out" || { cat "$out" >&2; fail "the replay did not play 30 turns"; }
 grep -q "$name (WHITE) [0-9]* points against" "$out" || { cat "$out" >&2; fail "the replay's score line does not name \"$name\""; }
 tail -n 3 "$out"
+
+step "the Python path: the example's own test with the installed kit, then a tournament"
+# The Debian python3, as on a team author's machine (a version manager's shim starts processes,
+# which a team program may not).
+py=$work/pypathfinders
+cp -r "$prefix/share/glim/examples/python" "$py"
+(cd "$py" && PYTHONPATH="$prefix/share/glim/python" quietly /usr/bin/python3 -m unittest test_pathfinders.py)
+table=$work/pytable.txt
+status=0
+(cd "$py" && PATH=/usr/bin:/bin "$prefix/bin/glim-tournament" --program 'python3 pathfinders.py'=PYPF \
+    --teams PYPF,KWS,VL,DH --arenas 1 --no-progress) >"$table" 2>&1 </dev/null || status=$?
+cat "$table"
+[[ $status -eq 0 ]] || fail "the tournament of the Python example ended with status $status"
+grep -q "^ *[0-9][0-9]* The Python Pathfinders  *PYPF " "$table" || fail "the standings do not name The Python Pathfinders"
 echo "OK: the author's path works"

@@ -371,6 +371,8 @@ TEST(TournamentRecords, CsvHasOneRowPerMatchWithEveryColumnAndJsonReadsBack) {
     records[0].replay = ReplayCommand(records[0], false, true);
     records[0].side[0].medianUs = 12.5;
     records[0].seconds = 0.25;
+    records[1].side[0].program = "/usr/bin/python3 /teams/mine.py";
+    records[1].side[0].programSha256 = std::string(64, 'c');
 
     const std::string csv = RecordsToCsv(records);
     std::istringstream lines(csv);
@@ -395,6 +397,8 @@ TEST(TournamentRecords, CsvHasOneRowPerMatchWithEveryColumnAndJsonReadsBack) {
     EXPECT_EQ(back[1].winner, WinnerEn::WHITE);
     EXPECT_EQ(back[0].replay, "glim-tournament replay --white RV --black NQ --arena 0 --seed 34");
     EXPECT_DOUBLE_EQ(back[0].side[0].medianUs, 12.5);
+    EXPECT_EQ(back[1].side[0].program, records[1].side[0].program);
+    EXPECT_EQ(back[1].side[0].programSha256, records[1].side[0].programSha256);
     EXPECT_EQ(FormatResults(ComputeResults(back)), FormatResults(ComputeResults(records)));
 
     for (const std::string bad : {"", "{}", "[1,2]", "{\"program\":\"glim-tournament\",\"records\":[{\"index\":1}]}"}) {
@@ -412,7 +416,7 @@ std::string Fields(const MatchRecord& r) {
     for (const SideRc& s : r.side)
         out << '|' << s.code << '|' << s.name << '|' << s.score << '|' << s.apples << '|' << s.bonuses << '|' << s.kills
             << '|' << s.mines << '|' << s.calls << '|' << s.medianUs << '|' << s.slowestUs << '|' << s.plugin << '|'
-            << s.pluginSha256;
+            << s.pluginSha256 << '|' << s.program << '|' << s.programSha256;
     return out.str();
 }
 
@@ -431,6 +435,8 @@ TEST(TournamentRecords, CsvReadsBackFieldForFieldAndAFaultyFileGetsOneLineNaming
     records[2].side[0].name = "The KW Randoms";
     records[1].side[1].plugin = "/teams/lib, \"v2\".so";
     records[1].side[1].pluginSha256 = std::string(64, 'a');
+    records[2].side[0].program = "/usr/bin/python3 '/teams/my team, \"v3\".py'";
+    records[2].side[0].programSha256 = std::string(64, 'b');
 
     std::vector<MatchRecord> back{Made(99, "X", "Y", 1, 0)};  // records are added to those already read
     std::string error;
@@ -464,7 +470,7 @@ TEST(TournamentRecords, CsvReadsBackFieldForFieldAndAFaultyFileGetsOneLineNaming
         {header + row1 + replaced(row2, ",3,3,", ",3,-3,"), "line 3: the field 'black_score' is not a valid number: '-3'"},
         {header + replaced(row1, ",RV,", ",\"RV,"), "line 2: a quoted field is not closed"},
         {header + replaced(row1, ",RV,", ",\"RV\"x,"), "line 2: text after the closing quote of a field"},
-        {header + replaced(row1, ",RV,", ",RV,extra,"), "line 2: expected 44 fields, found 45"},
+        {header + replaced(row1, ",RV,", ",RV,extra,"), "line 2: expected 48 fields, found 49"},
         {header + replaced(row1, ",white,normal,", ",purple,normal,"), "line 2: unknown winner 'purple'"},
         {replaced(header, ",winner,", ",victor,") + row1, "line 1: not a record file of glim-tournament (no column 'winner')"},
         {header + "\n" + row1 + "\n" + replaced(row2, ",3,3,", ",3,,"), "line 5: the field 'black_score' is not a valid number: ''"},
