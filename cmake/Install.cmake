@@ -46,7 +46,7 @@ install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README links to these two sources.
 install(FILES support/ExitStatus.h DESTINATION ${CMAKE_INSTALL_DOCDIR}/support)
 install(FILES interface/GLIMInterface.h DESTINATION ${CMAKE_INSTALL_DOCDIR}/interface)
-install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "*.jsonl")
 if(EXISTS ${PROJECT_SOURCE_DIR}/examples)
   install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 endif()
