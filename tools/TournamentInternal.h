@@ -154,6 +154,9 @@ bool ReadTextFile(const std::string& path, std::size_t maxBytes, std::string& te
 // off there and refused as too large); with `textOnly`, a NUL byte refuses it as not text. FALSE
 // with one line in `error` (without a file's name); `fd` stays open.
 bool ReadUpTo(int fd, std::size_t maxBytes, bool textOnly, std::string& bytes, std::string& error);
+// The SHA-256 of `bytes` in lowercase hexadecimal (what sha256sum prints); empty if it cannot be
+// computed. The one hash of the runner: plugin libraries, team programs' files.
+std::string Sha256Hex(const std::string& bytes);
 
 // Writes all `len` bytes to `fd`, again after an interruption. FALSE when it could not, with the
 // reason in errno (ENOSPC when a write took nothing).

@@ -59,18 +59,6 @@ bool ReadLibrary(const std::string& path, std::string& bytes, std::string& error
     return read;
 }
 
-std::string Sha256Hex(const std::string& bytes) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha256(), nullptr) != 1) return "";
-    static const char HEX[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < len; ++i) {
-        hex += HEX[md[i] >> 4];
-        hex += HEX[md[i] & 15];
-    }
-    return hex;
-}
 
 // An anonymous file in memory holding `bytes`, or -1 with `error`. It may be mapped executable
 // (where the system makes such files not executable by default, it is asked to), and it is sealed:
@@ -118,6 +106,19 @@ std::string LowerCase(std::string s) {
 }
 
 }  // namespace
+
+std::string Sha256Hex(const std::string& bytes) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha256(), nullptr) != 1) return "";
+    static const char HEX[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < len; ++i) {
+        hex += HEX[md[i] >> 4];
+        hex += HEX[md[i] & 15];
+    }
+    return hex;
+}
 
 std::string PluginFileCode(const std::string& path) {
     std::string file = path.substr(path.rfind('/') + 1);

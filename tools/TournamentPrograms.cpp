@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include <openssl/evp.h>
 
 #include "host/HostedTeam.h"
 #include "tools/Tournament.h"
@@ -51,33 +50,14 @@ bool Sha256OfFile(const std::string& path, std::string& hex, std::string& error)
     const bool read = ReadUpTo(fd, MAX_HASHED_BYTES, false, bytes, error);
     ::close(fd);
     if (!read) return false;
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha256(), nullptr) != 1) {
+    hex = Sha256Hex(bytes);
+    if (hex.empty()) {
         error = "cannot be hashed (SHA-256)";
         return false;
-    }
-    static const char HEX[] = "0123456789abcdef";
-    hex.clear();
-    for (unsigned int i = 0; i < len; ++i) {
-        hex += HEX[md[i] >> 4];
-        hex += HEX[md[i] & 15];
     }
     return true;
 }
 
-std::string Sha256OfText(const std::string& text) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (EVP_Digest(text.data(), text.size(), md, &len, EVP_sha256(), nullptr) != 1) return "";
-    static const char HEX[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < len; ++i) {
-        hex += HEX[md[i] >> 4];
-        hex += HEX[md[i] & 15];
-    }
-    return hex;
-}
 
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
@@ -251,7 +231,7 @@ bool LoadProgramTeam(const ProgramRequestRc& request, TeamEntry& entry, std::str
     entry.builtIn = -1;
     entry.program = command;
     // The files named, hashed in order (empty when it names none but the program itself).
-    entry.programSha256 = hashes.empty() ? "" : Sha256OfText(hashes);
+    entry.programSha256 = hashes.empty() ? "" : Sha256Hex(hashes);
     // Every match starts the program afresh, in the match's process and under its memory limit.
     program.memoryMb = 0;
     entry.init = [program](TeamRc& rc) {
