@@ -530,7 +530,10 @@ bool RecordFromJson(const json& j, MatchRecord& r, std::string& error) {
         error = where + "a match index is never negative";
         return false;
     }
-    for (const auto& [f, word] : words) {
+    // (Named copies, not a structured binding: some compilers cannot capture bindings in lambdas.)
+    for (const auto& entry : words) {
+        const FieldRc* const f = entry.first;
+        const std::string& word = entry.second;
         std::visit(
             [&](auto holds) {
                 if constexpr (IS_MEMBER<decltype(holds)>) {
