@@ -200,6 +200,8 @@ constexpr CARDINAL MAX_MOVE_LINKS = 1000;
 MoveRc* CallPlBehaviour(BehaviourProc plBehaviourProc, PropRc prop, ViewRc* view, const TeamNamesAr& teamNames);
 void CallInitTeamProc(const TeamsAr& teams, CampEn camp);
 void CallEndTeamProc(const TeamsAr& teams, CampEn camp);
+// The number of distinct links of a move list, which may end in a cycle (read only, no allocation).
+CARDINAL CountDistinctLinks(const MoveRc* first);
 void CheckMoveLL(MoveRc* moves);
 void DisposeMoveLL(MoveRc* move, CARDINAL ctr);
 void DoPlMoves(PlRc* pl_now, MoveRc* pl_moves, const TeamNamesAr& teamNames);

@@ -27,16 +27,16 @@ void WrLinkError(const char* field, CARDINAL ctr) {
     WrLn();
 }
 
+}  // namespace
+
 // The number of distinct links of a list, which may end in a cycle. Floyd's search finds a cycle
 // without writing to the list or allocating; a list of n distinct links is read O(n) times.
 CARDINAL CountDistinctLinks(const MoveRc* first) {
     const MoveRc* slow = first;
     const MoveRc* fast = first;
-    CARDINAL steps = 0;
     while (fast != nullptr && fast->next != nullptr) {
         slow = slow->next;
         fast = fast->next->next;
-        ++steps;
         if (slow == fast) {
             // Cycle: mu links lead to it, lambda links form it.
             CARDINAL mu = 0;
@@ -56,6 +56,8 @@ CARDINAL CountDistinctLinks(const MoveRc* first) {
     for (const MoveRc* m = first; m != nullptr; m = m->next) ++n;
     return n;
 }
+
+namespace {
 
 bool IsDir(DirEn dir) { return dir <= LEFT; }
 

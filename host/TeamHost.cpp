@@ -251,33 +251,6 @@ const char* FailureText(bool& outOfMemory) {
     }
 }
 
-// The number of distinct links of a list that may end in a cycle (Floyd), as the engine counts
-// them to release them.
-CARDINAL DistinctLinks(const MoveRc* first) {
-    const MoveRc* slow = first;
-    const MoveRc* fast = first;
-    while (fast != nullptr && fast->next != nullptr) {
-        slow = slow->next;
-        fast = fast->next->next;
-        if (slow == fast) {
-            CARDINAL mu = 0;
-            const MoveRc* a = first;
-            const MoveRc* b = slow;
-            while (a != b) {
-                a = a->next;
-                b = b->next;
-                ++mu;
-            }
-            CARDINAL lambda = 1;
-            for (const MoveRc* c = a->next; c != a; c = c->next) ++lambda;
-            return mu + lambda;
-        }
-    }
-    CARDINAL n = 0;
-    for (const MoveRc* m = first; m != nullptr; m = m->next) ++n;
-    return n;
-}
-
 // The links the engine would read, then the list released as the engine releases it.
 void TakeMoves(MoveRc* moves, ReplyRc& reply) {
     reply.hasMoves = moves != nullptr;
@@ -289,7 +262,7 @@ void TakeMoves(MoveRc* moves, ReplyRc& reply) {
         std::memcpy(&link.putWallDir, &m->putWallDir, 1);
         reply.moves.push_back(link);
     }
-    const CARDINAL n = DistinctLinks(moves);
+    const CARDINAL n = CountDistinctLinks(moves);
     for (CARDINAL i = 0; i < n; ++i) {
         MoveRc* next = moves->next;
         delete moves;
